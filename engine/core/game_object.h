@@ -1,0 +1,187 @@
+#pragma once
+// Game objects: a name, tag, layer, active flag, a transform and an ordered list of components.
+//
+// Pointers returned by the lookups below stay valid until the end of the frame in which their
+// target is destroyed; keep a Ref<T> to hold on to an object across frames.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/message.h"
+#include "engine/core/object.h"
+#include "engine/core/types.h"
+
+namespace engine {
+
+class Component;
+class Transform;
+class Scene;
+
+class GameObject final : public Object {
+    TESSERA_TYPE(GameObject, Object)
+public:
+    // A new active object with a Transform, at the root of the active scene.
+    static GameObject* Create(std::string name = "GameObject");
+
+    GameObject(); // engine use: game code calls Create() or Instantiate()
+    ~GameObject() override;
+
+    const std::string& name() const override { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; } // "Untagged" unless set
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; } // 0..31
+    void SetLayer(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    // Activating runs Awake (first time) and OnEnable on what becomes active; deactivating runs
+    // OnDisable and stops the routines of every behaviour that goes inactive.
+    void SetActive(bool active);
+
+    Transform* transform() const { return transform_; }
+    // The scene the object lives in; nullptr for templates, which live in no scene.
+    Scene* scene() const { return scene_; }
+
+    template <class T>
+    T* AddComponent() {
+        return static_cast<T*>(AddComponent(T::StaticType()));
+    }
+    // Adds a component of a creatable component type; nullptr, with a log line, otherwise.
+    Component* AddComponent(const TypeInfo& type);
+
+    // The first component that is a T (a subclass counts; see IsExactly for exact types).
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (T* typed = Cast<T>(c.get())) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+    Component* GetComponent(const TypeInfo& type) const;
+    Component* GetComponent(std::string_view typeName) const;
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> found;
+        for (const auto& c : components_) {
+            if (T* typed = Cast<T>(c.get())) {
+                found.push_back(typed);
+            }
+        }
+        return found;
+    }
+    // Searches this object and then its children depth first, in hierarchy order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitHierarchy(includeInactive, [&](const GameObject& obj) {
+            found = obj.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> found;
+        VisitHierarchy(includeInactive, [&](const GameObject& obj) {
+            for (T* c : obj.GetComponents<T>()) {
+                found.push_back(c);
+            }
+            return true;
+        });
+        return found;
+    }
+    // Searches this object and then its parents.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const GameObject* obj = this; obj; obj = obj->Parent()) {
+            if (includeInactive || obj->activeInHierarchy()) {
+                if (T* c = obj->GetComponent<T>()) {
+                    return c;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (const GameObject* obj = this; obj; obj = obj->Parent()) {
+            if (includeInactive || obj->activeInHierarchy()) {
+                for (T* c : obj->GetComponents<T>()) {
+                    found.push_back(c);
+                }
+            }
+        }
+        return found;
+    }
+    // The components in order; the list is a copy, the pointers are valid as above.
+    std::vector<Component*> components() const;
+    int componentCount() const { return static_cast<int>(components_.size()); }
+
+    // Calls the operation on every component of this object that declares it.
+    void SendMessage(std::string_view operation, MessageArg arg = {},
+                     SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
+    // The same on this object and then each parent up to the root.
+    void SendMessageUpwards(std::string_view operation, MessageArg arg = {},
+                            SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
+    // The same on this object and every active child, depth first.
+    void BroadcastMessage(std::string_view operation, MessageArg arg = {},
+                          SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
+
+    // The first active object with that name; "Parent/Child" paths are followed from a root.
+    static GameObject* Find(std::string_view name);
+    static GameObject* FindWithTag(std::string_view tag);
+    // Active objects with that tag, in scene and hierarchy order.
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+private:
+    friend class Context;
+    friend class Transform;
+    friend class Component;
+
+    template <class T>
+    static T* Cast(Component* c) {
+        if constexpr (std::is_same_v<T, Component>) {
+            return c;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
+    const GameObject* Parent() const;
+    // Visits this object and its descendants depth first while visit returns true; skips
+    // inactive subtrees unless includeInactive.
+    template <class Fn>
+    bool VisitHierarchy(bool includeInactive, Fn&& visit) const;
+    void VisitChildren(bool includeInactive,
+                       const std::function<bool(const GameObject&)>& visit) const;
+    int SendToComponents(std::string_view operation, const MessageArg& arg);
+
+    std::string name_ = "GameObject";
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    Transform* transform_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class Fn>
+bool GameObject::VisitHierarchy(bool includeInactive, Fn&& visit) const {
+    if (!includeInactive && !activeInHierarchy()) {
+        return true;
+    }
+    bool goOn = true;
+    VisitChildren(includeInactive, [&](const GameObject& obj) {
+        goOn = visit(obj);
+        return goOn;
+    });
+    return goOn;
+}
+
+} // namespace engine

@@ -1,0 +1,429 @@
+#pragma once
+// Field values as JSON: how each kind of reflected field is written and read. Scene files,
+// clones, the state dump and the content mirrors all go through these codecs.
+
+#include <array>
+#include <charconv>
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/math/color.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+#include "engine/math/vector4.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    Double,
+    Text,
+    Enum,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Color,
+    Reference,
+    List,
+    Record,
+    Raw
+};
+
+const char* FieldKindName(FieldKind kind);
+
+// Writes a reference to another object: by file id, template name, asset path or instance.
+class RefWriter {
+public:
+    virtual ~RefWriter() = default;
+    virtual Json Write(const Object* target) = 0;
+};
+
+// Resolves a written reference; sets error and returns nullptr when it cannot.
+class RefReader {
+public:
+    virtual ~RefReader() = default;
+    virtual Object* Read(const Json& value, std::string& error) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Enumerations: declare with TESSERA_ENUM next to the enum (in its namespace) so that fields of
+// that type are written by name.
+
+struct EnumEntry {
+    long long value;
+    std::string name;
+};
+
+namespace detail {
+// Parses "A, B = 5, C" into entries numbered like the compiler does.
+std::vector<EnumEntry> ParseEnumEntries(std::string_view declaration);
+} // namespace detail
+
+template <class E>
+concept ReflectedEnum = std::is_enum_v<E> && requires(E e) {
+    { TesseraEnumEntries(e) } -> std::convertible_to<std::span<const EnumEntry>>;
+};
+
+// Declares an enum class and the names its values are written with.
+#define TESSERA_ENUM(Name, Underlying, ...)                                                        \
+    enum class Name : Underlying { __VA_ARGS__ };                                                  \
+    inline std::span<const ::engine::EnumEntry> TesseraEnumEntries(Name) {                         \
+        static const std::vector<::engine::EnumEntry> entries =                                    \
+            ::engine::detail::ParseEnumEntries(#__VA_ARGS__);                                      \
+        return entries;                                                                            \
+    }
+
+template <ReflectedEnum E>
+std::span<const EnumEntry> EnumEntries() {
+    return TesseraEnumEntries(E{});
+}
+
+// The name of an enum value, or its number as text when it has no name.
+template <ReflectedEnum E>
+std::string EnumName(E value) {
+    for (const EnumEntry& entry : EnumEntries<E>()) {
+        if (entry.value == static_cast<long long>(value)) {
+            return entry.name;
+        }
+    }
+    return std::to_string(static_cast<long long>(value));
+}
+
+template <ReflectedEnum E>
+bool EnumParse(std::string_view name, E& out) {
+    for (const EnumEntry& entry : EnumEntries<E>()) {
+        if (entry.name == name) {
+            out = static_cast<E>(entry.value);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records: plain structs with `static void Reflect(engine::TypeBuilder<S>&)`.
+
+template <class T>
+class TypeBuilder;
+struct FieldInfo;
+
+template <class S>
+concept ReflectedRecord =
+    std::is_class_v<S> && !std::is_base_of_v<Object, S> && requires(TypeBuilder<S> & b) {
+    {S::Reflect(b)};
+};
+
+namespace detail {
+template <ReflectedRecord S>
+void BuildRecordFields(std::vector<FieldInfo>& fields);
+} // namespace detail
+
+template <ReflectedRecord S>
+const std::vector<FieldInfo>& RecordFields();
+
+// ---------------------------------------------------------------------------------------------
+// Codecs. Read returns false and sets error when the value does not fit; the field then keeps
+// what it had (records and lists keep what did fit).
+
+template <class T>
+struct FieldCodec;
+
+template <class T>
+concept HasCodec = requires {
+    FieldCodec<T>::kind;
+};
+
+template <>
+struct FieldCodec<bool> {
+    static constexpr FieldKind kind = FieldKind::Bool;
+    static std::string TypeName() { return "bool"; }
+    static Json Write(const bool& v, RefWriter&) { return v; }
+    static bool Read(const Json& j, bool& v, RefReader&, std::string& error);
+};
+
+template <class I>
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct FieldCodec<I> {
+    static constexpr FieldKind kind = FieldKind::Int;
+    static std::string TypeName() { return "int"; }
+    static Json Write(const I& v, RefWriter&) { return v; }
+    static bool Read(const Json& j, I& v, RefReader&, std::string& error) {
+        long long whole = 0;
+        if (j.is_number_integer()) {
+            whole = j.get<long long>();
+        } else if (j.is_number_float() &&
+                   j.get<double>() ==
+                       static_cast<double>(static_cast<long long>(j.get<double>()))) {
+            whole = static_cast<long long>(j.get<double>());
+        } else {
+            error = "expected a whole number, got " + j.dump();
+            return false;
+        }
+        if (whole < static_cast<long long>(std::numeric_limits<I>::min()) ||
+            (whole > 0 && static_cast<unsigned long long>(whole) >
+                              static_cast<unsigned long long>(std::numeric_limits<I>::max()))) {
+            error = "number out of range: " + j.dump();
+            return false;
+        }
+        v = static_cast<I>(whole);
+        return true;
+    }
+};
+
+template <class F>
+requires std::is_floating_point_v<F>
+struct FieldCodec<F> {
+    static constexpr FieldKind kind =
+        std::is_same_v<F, float> ? FieldKind::Float : FieldKind::Double;
+    static std::string TypeName() { return std::is_same_v<F, float> ? "float" : "double"; }
+    static Json Write(const F& v, RefWriter&) {
+        if (v != v || v - v != v - v) { // NaN or infinite: JSON has no such number
+            return v != v ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
+        }
+        return v;
+    }
+    static bool Read(const Json& j, F& v, RefReader&, std::string& error) {
+        if (j.is_number()) {
+            v = static_cast<F>(j.get<double>());
+            return true;
+        }
+        if (j.is_string()) {
+            const std::string& s = j.get_ref<const std::string&>();
+            if (s == "NaN" || s == "Infinity" || s == "-Infinity") {
+                v = s == "NaN" ? std::numeric_limits<F>::quiet_NaN()
+                               : (s[0] == '-' ? -std::numeric_limits<F>::infinity()
+                                              : std::numeric_limits<F>::infinity());
+                return true;
+            }
+        }
+        error = "expected a number, got " + j.dump();
+        return false;
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static constexpr FieldKind kind = FieldKind::Text;
+    static std::string TypeName() { return "string"; }
+    static Json Write(const std::string& v, RefWriter&) { return v; }
+    static bool Read(const Json& j, std::string& v, RefReader&, std::string& error);
+};
+
+template <ReflectedEnum E>
+struct FieldCodec<E> {
+    static constexpr FieldKind kind = FieldKind::Enum;
+    static std::string TypeName() { return "enum"; }
+    static Json Write(const E& v, RefWriter&) { return EnumName(v); }
+    static bool Read(const Json& j, E& v, RefReader&, std::string& error) {
+        if (j.is_string() && EnumParse(j.get_ref<const std::string&>(), v)) {
+            return true;
+        }
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<long long>());
+            return true;
+        }
+        error = "not a value of this enumeration: " + j.dump();
+        return false;
+    }
+};
+
+namespace detail {
+bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount,
+                std::size_t& count, std::string& error);
+Json WriteFloats(const float* values, std::size_t count);
+} // namespace detail
+
+template <>
+struct FieldCodec<Vector2> {
+    static constexpr FieldKind kind = FieldKind::Vector2;
+    static std::string TypeName() { return "Vector2"; }
+    static Json Write(const Vector2& v, RefWriter&);
+    static bool Read(const Json& j, Vector2& v, RefReader&, std::string& error);
+};
+template <>
+struct FieldCodec<Vector3> {
+    static constexpr FieldKind kind = FieldKind::Vector3;
+    static std::string TypeName() { return "Vector3"; }
+    static Json Write(const Vector3& v, RefWriter&);
+    static bool Read(const Json& j, Vector3& v, RefReader&, std::string& error);
+};
+template <>
+struct FieldCodec<Vector4> {
+    static constexpr FieldKind kind = FieldKind::Vector4;
+    static std::string TypeName() { return "Vector4"; }
+    static Json Write(const Vector4& v, RefWriter&);
+    static bool Read(const Json& j, Vector4& v, RefReader&, std::string& error);
+};
+// Written as x, y, z, w; read from those four or from three Euler angles in degrees.
+template <>
+struct FieldCodec<Quaternion> {
+    static constexpr FieldKind kind = FieldKind::Quaternion;
+    static std::string TypeName() { return "Quaternion"; }
+    static Json Write(const Quaternion& v, RefWriter&);
+    static bool Read(const Json& j, Quaternion& v, RefReader&, std::string& error);
+};
+// Written as r, g, b, a; read from three or four numbers or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<Color> {
+    static constexpr FieldKind kind = FieldKind::Color;
+    static std::string TypeName() { return "Color"; }
+    static Json Write(const Color& v, RefWriter&);
+    static bool Read(const Json& j, Color& v, RefReader&, std::string& error);
+};
+
+template <>
+struct FieldCodec<Json> {
+    static constexpr FieldKind kind = FieldKind::Raw;
+    static std::string TypeName() { return "json"; }
+    static Json Write(const Json& v, RefWriter&) { return v; }
+    static bool Read(const Json& j, Json& v, RefReader&, std::string&) {
+        v = j;
+        return true;
+    }
+};
+
+std::string TypeNameOf(const Object* obj);
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static constexpr FieldKind kind = FieldKind::Reference;
+    static std::string TypeName() { return "Ref<" + T::StaticTypeName() + ">"; }
+    static Json Write(const Ref<T>& v, RefWriter& writer) {
+        return v ? writer.Write(v.get()) : Json(nullptr);
+    }
+    static bool Read(const Json& j, Ref<T>& v, RefReader& reader, std::string& error) {
+        if (j.is_null()) {
+            v = nullptr;
+            return true;
+        }
+        Object* target = reader.Read(j, error);
+        if (!target) {
+            return false;
+        }
+        T* typed = dynamic_cast<T*>(target);
+        if (!typed) {
+            error = "reference " + j.dump() + " is a " + TypeNameOf(target) + ", not a " +
+                    T::StaticTypeName();
+            return false;
+        }
+        v = typed;
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static constexpr FieldKind kind = FieldKind::List;
+    static std::string TypeName() { return "List<" + FieldCodec<T>::TypeName() + ">"; }
+    static Json Write(const std::vector<T>& v, RefWriter& writer) {
+        Json out = Json::array();
+        for (const T& item : v) {
+            out.push_back(FieldCodec<T>::Write(item, writer));
+        }
+        return out;
+    }
+    static bool Read(const Json& j, std::vector<T>& v, RefReader& reader, std::string& error) {
+        if (!j.is_array()) {
+            error = "expected a list, got " + j.dump();
+            return false;
+        }
+        std::vector<T> items(j.size());
+        bool ok = true;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            std::string itemError;
+            if (!FieldCodec<T>::Read(j[i], items[i], reader, itemError)) {
+                error += (error.empty() ? "" : "; ") + ("[" + std::to_string(i) + "] " + itemError);
+                ok = false;
+            }
+        }
+        v = std::move(items);
+        return ok;
+    }
+};
+
+template <class T, std::size_t N>
+struct FieldCodec<std::array<T, N>> {
+    static constexpr FieldKind kind = FieldKind::List;
+    static std::string TypeName() {
+        return FieldCodec<T>::TypeName() + "[" + std::to_string(N) + "]";
+    }
+    static Json Write(const std::array<T, N>& v, RefWriter& writer) {
+        Json out = Json::array();
+        for (const T& item : v) {
+            out.push_back(FieldCodec<T>::Write(item, writer));
+        }
+        return out;
+    }
+    static bool Read(const Json& j, std::array<T, N>& v, RefReader& reader, std::string& error) {
+        if (!j.is_array()) {
+            error = "expected a list, got " + j.dump();
+            return false;
+        }
+        bool ok = j.size() <= N;
+        if (!ok) {
+            error = "list longer than " + std::to_string(N);
+        }
+        for (std::size_t i = 0; i < j.size() && i < N; ++i) {
+            std::string itemError;
+            if (!FieldCodec<T>::Read(j[i], v[i], reader, itemError)) {
+                error += (error.empty() ? "" : "; ") + ("[" + std::to_string(i) + "] " + itemError);
+                ok = false;
+            }
+        }
+        return ok;
+    }
+};
+
+// A reflected field: its name, kind, and how to read and write it on an instance of the type
+// that declared it (`self` points at that type: an Object subclass or a record).
+struct FieldInfo {
+    std::string name;
+    FieldKind kind;
+    std::string typeName;
+    std::function<Json(const void* self, RefWriter& writer)> get;
+    std::function<bool(void* self, const Json& value, RefReader& reader, std::string& error)> set;
+
+    Json Get(const void* self, RefWriter& writer) const { return get(self, writer); }
+    bool Set(void* self, const Json& value, RefReader& reader, std::string& error) const {
+        return set(self, value, reader, error);
+    }
+};
+
+Json WriteRecord(const std::vector<FieldInfo>& fields, const void* self, RefWriter& writer);
+bool ReadRecord(const std::vector<FieldInfo>& fields, void* self, const Json& j, RefReader& reader,
+                std::string& error);
+
+template <ReflectedRecord S>
+struct FieldCodec<S> {
+    static constexpr FieldKind kind = FieldKind::Record;
+    static std::string TypeName() { return "record"; }
+    static Json Write(const S& v, RefWriter& writer) {
+        return WriteRecord(RecordFields<S>(), &v, writer);
+    }
+    static bool Read(const Json& j, S& v, RefReader& reader, std::string& error) {
+        return ReadRecord(RecordFields<S>(), &v, j, reader, error);
+    }
+};
+
+// A RefWriter and RefReader for values without references (plain records, tests).
+class NoRefs : public RefWriter, public RefReader {
+public:
+    Json Write(const Object* target) override;
+    Object* Read(const Json& value, std::string& error) override;
+};
+
+} // namespace engine

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/core/core.h"
+
+namespace engine::lifecycle_test {
+
+std::vector<std::string>* journal = nullptr;
+
+// Writes every callback it gets, as "<object>.<callback>", to the journal.
+class Recorder : public Behaviour {
+    TESSERA_TYPE(Recorder, Behaviour)
+public:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* what) {
+        if (journal) {
+            journal->push_back(name() + "." + what);
+        }
+    }
+};
+TESSERA_REFLECT(Recorder) {}
+
+// Creates another object from its Update, once.
+class Spawner : public Behaviour {
+    TESSERA_TYPE(Spawner, Behaviour)
+public:
+    void Update() override {
+        if (!spawned) {
+            spawned = true;
+            GameObject::Create("spawned")->AddComponent<Recorder>();
+        }
+    }
+    bool spawned = false;
+};
+TESSERA_REFLECT(Spawner) {}
+
+class Base : public Behaviour {
+    TESSERA_TYPE(Base, Behaviour)
+};
+TESSERA_REFLECT(Base) {}
+
+class Derived : public Base {
+    TESSERA_TYPE(Derived, Base)
+};
+TESSERA_REFLECT(Derived) {}
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal = &events; }
+    void TearDown() override { journal = nullptr; }
+
+    std::vector<std::string> Take() {
+        std::vector<std::string> taken;
+        taken.swap(events);
+        return taken;
+    }
+
+    Context context;
+    std::vector<std::string> events;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(LifecycleTest, ObjectPresentAtStartGetsCallbacksInOrder) {
+    GameObject::Create("a")->AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (Events{"a.Awake", "a.OnEnable"}));
+    context.Step(0.02);
+    EXPECT_EQ(Take(), (Events{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
+    GameObject::Create("spawner")->AddComponent<Spawner>();
+    context.Step(0.005);
+    EXPECT_EQ(Take(), (Events{"spawned.Awake", "spawned.OnEnable"}));
+    context.Step(0.005);
+    EXPECT_EQ(Take(), (Events{"spawned.Start", "spawned.Update", "spawned.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesWhenFirstActivated) {
+    GameObject* obj = GameObject::Create("a");
+    obj->SetActive(false);
+    obj->AddComponent<Recorder>();
+    context.Step(0.005);
+    EXPECT_TRUE(Take().empty());
+    obj->SetActive(true);
+    EXPECT_EQ(Take(), (Events{"a.Awake", "a.OnEnable"}));
+    context.Step(0.005);
+    EXPECT_EQ(Take(), (Events{"a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndSkipsTheirUpdates) {
+    GameObject* parent = GameObject::Create("p");
+    GameObject* child = GameObject::Create("c");
+    child->transform()->SetParent(parent->transform());
+    child->AddComponent<Recorder>();
+    context.Step(0.005);
+    Take();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(Take(), (Events{"c.OnDisable"}));
+    context.Step(0.005);
+    EXPECT_TRUE(Take().empty());
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Events{"c.OnEnable"})); // Awake and Start happen once only
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourStartsWhenEnabled) {
+    auto* r = GameObject::Create("a")->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    context.Step(0.005);
+    EXPECT_EQ(Take(), (Events{"a.Awake", "a.OnEnable", "a.OnDisable"}));
+    r->SetEnabled(true);
+    context.Step(0.005);
+    EXPECT_EQ(Take(), (Events{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameWithDisableBeforeDestroy) {
+    GameObject* parent = GameObject::Create("p");
+    parent->AddComponent<Recorder>();
+    GameObject* child = GameObject::Create("c");
+    child->transform()->SetParent(parent->transform());
+    child->AddComponent<Recorder>();
+    context.Step(0.005);
+    Take();
+
+    Ref<GameObject> parentRef(parent);
+    Ref<Recorder> childRecorder(child->GetComponent<Recorder>());
+    Destroy(parent);
+    EXPECT_TRUE(parentRef); // still there until the frame ends
+    context.Step(0.005);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRecorder);
+    EXPECT_EQ(Take(), (Events{"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "p.OnDisable",
+                              "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(GameObject::Find("p"), nullptr);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+    Ref<GameObject> obj(GameObject::Create("a"));
+    Destroy(obj.get(), 0.1f);
+    context.StepFrames(5, 0.0125); // 0.0625 s
+    EXPECT_TRUE(obj);
+    context.StepFrames(4, 0.0125); // 0.1125 s
+    EXPECT_FALSE(obj);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
+    GameObject* obj = GameObject::Create("a");
+    Ref<Recorder> r(obj->AddComponent<Recorder>());
+    Destroy(r.get());
+    context.Step(0.005);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(obj->GetComponent<Recorder>(), nullptr);
+    EXPECT_NE(obj->transform(), nullptr);
+}
+
+TEST_F(LifecycleTest, TransformCannotBeDestroyed) {
+    LogCapture log;
+    GameObject* obj = GameObject::Create("a");
+    Destroy(obj->transform());
+    context.Step(0.005);
+    EXPECT_NE(obj->transform(), nullptr);
+    EXPECT_TRUE(log.Contains("Can't destroy the Transform"));
+}
+
+TEST_F(LifecycleTest, LookupsByTypeMatchSubclassesButExactTypeDoesNot) {
+    GameObject* obj = GameObject::Create("a");
+    Derived* derived = obj->AddComponent<Derived>();
+    EXPECT_EQ(obj->GetComponent<Base>(), derived);
+    EXPECT_TRUE(IsExactly<Derived>(derived));
+    EXPECT_FALSE(IsExactly<Base>(derived));
+    EXPECT_TRUE(Derived::StaticType().IsA(Base::StaticType()));
+    EXPECT_FALSE(Base::StaticType().IsA(Derived::StaticType()));
+    EXPECT_EQ(FindObjectOfType<Derived>(), derived);
+    EXPECT_EQ(TypeInfo::Find("Derived"), &Derived::StaticType());
+}
+
+TEST_F(LifecycleTest, FindsByNamePathAndTagInHierarchyOrder) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* a = GameObject::Create("Child");
+    a->transform()->SetParent(root->transform());
+    a->SetTag("Enemy");
+    GameObject* b = GameObject::Create("Other");
+    b->SetTag("Enemy");
+    GameObject* hidden = GameObject::Create("Hidden");
+    hidden->SetActive(false);
+
+    EXPECT_EQ(GameObject::Find("Child"), a);
+    EXPECT_EQ(GameObject::Find("Root/Child"), a);
+    EXPECT_EQ(GameObject::Find("Hidden"), nullptr);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{a, b}));
+    EXPECT_EQ(root->transform()->Find("Child"), a->transform());
+    EXPECT_EQ(root->transform()->GetChild(0), a->transform());
+}
+
+TEST_F(LifecycleTest, GetComponentInChildrenSkipsInactiveUnlessAsked) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* off = GameObject::Create("off");
+    off->transform()->SetParent(root->transform());
+    off->SetActive(false);
+    Base* hidden = off->AddComponent<Base>();
+    GameObject* on = GameObject::Create("on");
+    on->transform()->SetParent(root->transform());
+    Base* shown = on->AddComponent<Base>();
+
+    EXPECT_EQ(root->GetComponentInChildren<Base>(), shown);
+    EXPECT_EQ(root->GetComponentInChildren<Base>(true), hidden);
+    EXPECT_EQ(root->GetComponentsInChildren<Base>(true), (std::vector<Base*>{hidden, shown}));
+}
+
+TEST_F(LifecycleTest, InstantiateClonesHierarchyAndRemapsInnerReferences) {
+    GameObject* original = GameObject::Create("Crate");
+    GameObject* lid = GameObject::Create("Lid");
+    lid->transform()->SetParent(original->transform());
+    original->AddComponent<Recorder>();
+    Take();
+
+    GameObject* clone = Instantiate(*original, Vector3(1, 2, 3), Quaternion::identity());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->name(), "Crate(Clone)");
+    EXPECT_EQ(clone->transform()->position(), Vector3(1, 2, 3));
+    ASSERT_EQ(clone->transform()->childCount(), 1);
+    EXPECT_EQ(clone->transform()->GetChild(0)->gameObject()->name(), "Lid");
+    EXPECT_EQ(Take(), (Events{"Crate(Clone).Awake", "Crate(Clone).OnEnable"}));
+}
+
+TEST_F(LifecycleTest, SetParentKeepsWorldPoseOrLocalPose) {
+    GameObject* parent = GameObject::Create("p");
+    parent->transform()->SetPosition(Vector3(10, 0, 0));
+    parent->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    GameObject* child = GameObject::Create("c");
+    child->transform()->SetPosition(Vector3(10, 0, 5));
+
+    child->transform()->SetParent(parent->transform(), true);
+    EXPECT_EQ(child->transform()->position(), Vector3(10, 0, 5));
+    EXPECT_EQ(child->transform()->localPosition(), Vector3(-5, 0, 0));
+
+    GameObject* other = GameObject::Create("o");
+    other->transform()->SetLocalPosition(Vector3(0, 0, 1));
+    other->transform()->SetParent(parent->transform(), false);
+    EXPECT_EQ(other->transform()->position(), Vector3(11, 0, 0));
+
+    LogCapture log;
+    parent->transform()->SetParent(child->transform());
+    EXPECT_EQ(parent->transform()->parent(), nullptr);
+    EXPECT_EQ(log.records().size(), 1u);
+}
+
+} // namespace engine::lifecycle_test

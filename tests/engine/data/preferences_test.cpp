@@ -1,0 +1,266 @@
+#include "engine/data/preferences.h"
+
+#include "engine/base/log.h"
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tessera-prefs-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::vector<fs::path> BrokenCopies(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("prefs.sqlite.broken-") &&
+            !entry.path().string().ends_with("-wal") && !entry.path().string().ends_with("-shm")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Preferences, ValuesSurviveANewInstance) {
+    const TempFolder folder;
+    const fs::path dataFolder = folder.path() / "not" / "yet" / "there";
+    const std::string awkward("Zoë \"quoted\"\n\0 tail", 19);
+    {
+        Preferences prefs(dataFolder);
+        prefs.SetInt("CubesPickup", 9999);
+        prefs.SetInt("Lowest", INT_MIN);
+        prefs.SetInt("Highest", INT_MAX);
+        prefs.SetFloat("Camera", 0.1f);
+        prefs.SetString("Name", awkward);
+        prefs.SetString("Empty", "");
+        EXPECT_TRUE(prefs.Save());
+        EXPECT_FALSE(prefs.HasPendingChanges());
+        prefs.SetInt("AfterSave", 5); // written by the destructor
+    }
+    Preferences prefs(dataFolder);
+    EXPECT_TRUE(prefs.IsPersistent());
+    EXPECT_EQ(prefs.GetInt("CubesPickup"), 9999);
+    EXPECT_EQ(prefs.GetInt("Lowest"), INT_MIN);
+    EXPECT_EQ(prefs.GetInt("Highest"), INT_MAX);
+    EXPECT_EQ(prefs.GetFloat("Camera"), 0.1f);
+    EXPECT_EQ(prefs.GetString("Name"), awkward);
+    EXPECT_TRUE(prefs.HasKey("Empty"));
+    EXPECT_EQ(prefs.GetString("Empty", "default"), "");
+    EXPECT_EQ(prefs.GetInt("AfterSave"), 5);
+}
+
+TEST(Preferences, EndOfFrameWritesForAnotherReader) {
+    const TempFolder folder;
+    Preferences writer(folder.path());
+    writer.SetInt("Deaths", 3);
+    writer.EndOfFrame();
+    EXPECT_FALSE(writer.HasPendingChanges());
+    const Preferences reader(folder.path());
+    EXPECT_EQ(reader.GetInt("Deaths"), 3);
+}
+
+TEST(Preferences, EachKeyHoldsOneKindAndOtherKindsReadAsDefault) {
+    const TempFolder folder;
+    Preferences prefs(folder.path());
+    prefs.SetInt("Int", 7);
+    prefs.SetFloat("Float", 2.5f);
+    prefs.SetString("Text", "seven");
+    prefs.SetString("Replaced", "was text");
+    prefs.SetFloat("Replaced", 1.5f);
+
+    struct Case {
+        const char* key;
+        int asInt;
+        float asFloat;
+        const char* asText;
+    };
+    const Case cases[] = {
+        {"Int", 7, -1.0f, "none"},      {"Float", -1, 2.5f, "none"},
+        {"Text", -1, -1.0f, "seven"},   {"Replaced", -1, 1.5f, "none"},
+        {"Missing", -1, -1.0f, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(prefs.GetInt(c.key, -1), c.asInt);
+        EXPECT_EQ(prefs.GetFloat(c.key, -1.0f), c.asFloat);
+        EXPECT_EQ(prefs.GetString(c.key, "none"), c.asText);
+    }
+    EXPECT_EQ(prefs.GetInt("Missing"), 0);
+    EXPECT_EQ(prefs.GetFloat("Missing"), 0.0f);
+    EXPECT_EQ(prefs.GetString("Missing"), "");
+    EXPECT_FALSE(prefs.HasKey("Missing"));
+
+    ASSERT_TRUE(prefs.Save());
+    const Preferences reopened(folder.path());
+    EXPECT_EQ(reopened.GetString("Replaced", "none"), "none");
+    EXPECT_EQ(reopened.GetFloat("Replaced"), 1.5f);
+}
+
+TEST(Preferences, DeletesPersist) {
+    const TempFolder folder;
+    {
+        Preferences prefs(folder.path());
+        prefs.SetInt("A", 1);
+        prefs.SetInt("B", 2);
+        prefs.SetString("C", "three");
+        ASSERT_TRUE(prefs.Save());
+        prefs.DeleteKey("A");
+        EXPECT_FALSE(prefs.HasKey("A"));
+    }
+    {
+        Preferences prefs(folder.path());
+        EXPECT_FALSE(prefs.HasKey("A"));
+        EXPECT_EQ(prefs.GetInt("B"), 2);
+        // A key set after DeleteAll in the same frame must survive the clear.
+        prefs.DeleteAll();
+        prefs.SetInt("AfterClear", 4);
+        EXPECT_FALSE(prefs.HasKey("B"));
+        prefs.EndOfFrame();
+    }
+    const Preferences prefs(folder.path());
+    EXPECT_FALSE(prefs.HasKey("B"));
+    EXPECT_FALSE(prefs.HasKey("C"));
+    EXPECT_EQ(prefs.GetInt("AfterClear"), 4);
+}
+
+// A store that is valid SQLite, but not ours.
+void WriteForeignDatabase(const fs::path& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER)", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// One of our stores with its table page overwritten.
+void WriteDamagedStore(const fs::path& path) {
+    {
+        Preferences prefs(path.parent_path());
+        for (int i = 0; i < 20; ++i) {
+            prefs.SetInt("Key" + std::to_string(i), i);
+        }
+    }
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(4096); // the second page: the root of the preference table
+    const std::string garbage(4096, '\xff');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+TEST(Preferences, UnreadableStoreIsMovedAsideAndAFreshOneStarts) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& store);
+    };
+    const Case cases[] = {
+        {"garbage",
+         [](const fs::path& store) { std::ofstream(store) << "this is not a database at all"; }},
+        {"another program's database", WriteForeignDatabase},
+        {"damaged page", WriteDamagedStore},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder;
+        const fs::path store = folder.path() / "prefs.sqlite";
+        c.make(store);
+        const std::string unreadable = ReadWhole(store);
+        {
+            const LogCapture capture;
+            Preferences prefs(folder.path());
+            EXPECT_TRUE(capture.Contains("prefs.sqlite.broken-"));
+            EXPECT_TRUE(prefs.IsPersistent());
+            EXPECT_FALSE(prefs.HasKey("Key0"));
+            prefs.SetInt("Fresh", 1);
+        }
+        const std::vector<fs::path> copies = BrokenCopies(folder.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_TRUE(ReadWhole(copies[0]) == unreadable) << "the copy must be the file as found";
+
+        const LogCapture capture;
+        const Preferences reopened(folder.path());
+        EXPECT_EQ(reopened.GetInt("Fresh"), 1);
+        EXPECT_TRUE(capture.records().empty());
+        EXPECT_EQ(BrokenCopies(folder.path()).size(), 1u);
+    }
+}
+
+// The child writes two keys per frame and reports each frame on a pipe once EndOfFrame() has
+// returned; the parent kills it mid-run, wherever it happens to be.
+TEST(Preferences, KilledProcessLeavesALastFlushedFrame) {
+    const TempFolder folder;
+    int reports[2];
+    ASSERT_EQ(::pipe(reports), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(reports[0]);
+        Preferences prefs(folder.path());
+        for (int frame = 1;; ++frame) {
+            prefs.SetInt("Counter", frame);
+            prefs.SetString("CounterText", std::to_string(frame));
+            prefs.EndOfFrame();
+            if (::write(reports[1], &frame, sizeof frame) != sizeof frame) {
+                ::_exit(1);
+            }
+        }
+    }
+    ::close(reports[1]);
+    int flushed = 0;
+    int frame = 0;
+    while (flushed < 150 && ::read(reports[0], &frame, sizeof frame) == sizeof frame) {
+        flushed = frame;
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    while (::read(reports[0], &frame, sizeof frame) == sizeof frame) {
+        flushed = frame;
+    }
+    ::close(reports[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(flushed, 150);
+
+    const LogCapture capture;
+    const Preferences prefs(folder.path());
+    EXPECT_TRUE(capture.records().empty());
+    EXPECT_TRUE(BrokenCopies(folder.path()).empty());
+    // The frame after the last report may have committed before the kill.
+    const int counter = prefs.GetInt("Counter");
+    EXPECT_GE(counter, flushed);
+    EXPECT_LE(counter, flushed + 1);
+    EXPECT_EQ(prefs.GetString("CounterText"), std::to_string(counter));
+}
+
+} // namespace
+} // namespace engine
