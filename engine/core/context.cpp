@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 
 #include "engine/base/log.h"
 #include "engine/core/component.h"
@@ -24,6 +28,18 @@ Context::Context(const ContextOptions& options)
     : previous_(current_), options_(options), random_(options.seed),
       scheduler_(std::make_unique<Scheduler>()) {
     current_ = this;
+    dataFolder_ = options_.dataFolder;
+    if (dataFolder_.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tessera-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            dataFolder_ = pattern;
+            ownsDataFolder_ = true;
+        } else {
+            LogError("Could not make a temporary data folder; data stays in the working folder");
+            dataFolder_ = ".";
+        }
+    }
     Scene& first = CreateScene("");
     activeScene_ = &first;
 }
@@ -56,6 +72,10 @@ Context::~Context() {
         stateOrder_.pop_back();
     }
     scheduler_.reset();
+    if (ownsDataFolder_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataFolder_, ignored);
+    }
     current_ = previous_;
 }
 

@@ -38,6 +38,11 @@ enum class Phase { FrameStart, FixedStep, AfterUpdate, AfterLateUpdate, Render, 
 struct ContextOptions {
     std::uint32_t seed = 1;
     bool headless = true;
+    // Where scenes, templates and resources are read from.
+    std::string contentRoot = "content";
+    // Where preferences and data files live. Empty: a fresh temporary folder that is removed
+    // with the context (what tests want).
+    std::string dataFolder;
 };
 
 class Context {
@@ -63,6 +68,9 @@ public:
     const TimeState& time() const { return time_; }
     RandomGenerator& random() { return random_; }
     bool headless() const { return options_.headless; }
+    const ContextOptions& options() const { return options_; }
+    // The data folder in use (the temporary one when none was given).
+    const std::string& dataFolder() const { return dataFolder_; }
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
 
@@ -168,6 +176,8 @@ private:
     static Context* current_;
     Context* previous_ = nullptr;
     ContextOptions options_;
+    std::string dataFolder_;
+    bool ownsDataFolder_ = false;
     TimeState time_;
     RandomGenerator random_;
     std::unique_ptr<Scheduler> scheduler_;

@@ -536,3 +536,15 @@ void Preferences::EndOfFrame() {
 }
 
 } // namespace engine
+
+namespace engine {
+
+nlohmann::json Preferences::ToJson() const {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        std::visit([&](const auto& v) { out[key] = v; }, value);
+    }
+    return out;
+}
+
+} // namespace engine

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ public:
     void SetString(std::string_view key, std::string_view value);
 
     bool HasKey(std::string_view key) const;
+    // Every key with its value, for state dumps: {"key": 1, "other": 0.5, "name": "text"}.
+    nlohmann::json ToJson() const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
 

@@ -1,0 +1,121 @@
+// The tessera executable: the desktop game, or a headless run for tests and automated play.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/dump.h"
+#include "engine/base/log.h"
+#include "engine/core/core.h"
+#include "engine/data/services.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string scene;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    double dt = 1.0 / 60;
+    std::uint32_t seed = 1;
+    std::string dataFolder;
+    std::string contentRoot;
+    std::string inputScript;
+    std::string dumpFile;
+    std::string logFile;
+    std::string screenshotFile;
+};
+
+std::string DefaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return (std::filesystem::path(xdg) / "tessera").string();
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return (std::filesystem::path(home) / ".local" / "share" / "tessera").string();
+    }
+    return "tessera-data";
+}
+
+std::string DefaultContentRoot() {
+    if (std::filesystem::is_directory("content")) {
+        return "content";
+    }
+    return TESSERA_CONTENT_DIR;
+}
+
+bool WriteDump(const std::string& path) {
+    std::ofstream out(path);
+    out << tessera::DumpState().dump(2) << '\n';
+    out.close();
+    if (!out) {
+        std::cerr << "tessera: could not write the dump to " << path << '\n';
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app{"Tessera: a first-person shooter of blocky levels."};
+    app.add_flag("--headless", options.headless, "Run without a window");
+    app.add_option("--scene", options.scene, "Start in this scene instead of build index 0");
+    app.add_option("--frames", options.frames, "Headless: stop after this many frames")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", options.seconds, "Headless: stop after this much time")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--dt", options.dt, "Headless: seconds per frame (default 1/60)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--seed", options.seed, "Seed of the random generator");
+    app.add_option("--data", options.dataFolder, "Folder for preferences and data files");
+    app.add_option("--content", options.contentRoot, "Folder of the game content");
+    app.add_option("--input", options.inputScript, "Scripted input (docs/headless.md)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--dump", options.dumpFile, "Write the state as JSON at exit");
+    app.add_option("--log", options.logFile, "Write every log line to this file");
+    app.add_option("--screenshot", options.screenshotFile, "Render the last frame to this PNG");
+    CLI11_PARSE(app, argc, argv);
+
+    std::optional<engine::FileLogSink> logFile;
+    if (!options.logFile.empty()) {
+        logFile.emplace(options.logFile);
+        engine::AddLogSink(&*logFile);
+    }
+
+    engine::ContextOptions contextOptions;
+    contextOptions.seed = options.seed;
+    contextOptions.headless = options.headless;
+    contextOptions.dataFolder =
+        options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder;
+    contextOptions.contentRoot =
+        options.contentRoot.empty() ? DefaultContentRoot() : options.contentRoot;
+    engine::Context context(contextOptions);
+
+    if (!options.headless) {
+        std::cerr << "tessera: the desktop window is not built yet; run with --headless\n";
+        return 2;
+    }
+
+    if (options.frames) {
+        context.StepFrames(*options.frames, options.dt);
+    } else if (options.seconds) {
+        context.StepSeconds(*options.seconds, options.dt);
+    } else {
+        while (!context.quitRequested()) {
+            context.Step(options.dt);
+        }
+    }
+
+    int status = 0;
+    if (!options.dumpFile.empty() && !WriteDump(options.dumpFile)) {
+        status = 1;
+    }
+    engine::PlayerPrefs::Save();
+    return status;
+}
