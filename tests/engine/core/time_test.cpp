@@ -60,7 +60,9 @@ TEST(TimeTest, ClocksAdvanceAsDocumented) {
 
 TEST(TimeTest, SameSeedGivesTheSameDraws) {
     auto draw = [](std::uint32_t seed) {
-        Context context(ContextOptions{seed, true});
+        ContextOptions options;
+        options.seed = seed;
+        Context context(options);
         std::vector<float> values;
         for (int i = 0; i < 5; ++i) {
             values.push_back(Random::Range(0.0f, 10.0f));
