@@ -30,8 +30,7 @@ Context::Context(const ContextOptions& options)
     current_ = this;
     dataFolder_ = options_.dataFolder;
     if (dataFolder_.empty()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tessera-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessera-XXXXXX").string();
         if (mkdtemp(pattern.data())) {
             dataFolder_ = pattern;
             ownsDataFolder_ = true;
