@@ -38,11 +38,11 @@ public:
                 ref["template"] = obj->transform()->root()->gameObject()->name();
             }
             if (component) {
-                ref["component"] = component->type().name();
+                ref["component"] = component->GetType().name();
             }
             return ref;
         }
-        return Json{{"type", target->type().name()},
+        return Json{{"type", target->GetType().name()},
                     {"name", target->name()},
                     {"instance", target->GetInstanceID()}};
     }
@@ -67,7 +67,7 @@ Json DumpObject(const engine::GameObject& obj, DumpRefs& refs) {
             continue;
         }
         Json entry = Json::object();
-        entry["type"] = c->type().name();
+        entry["type"] = c->GetType().name();
         if (const auto* b = dynamic_cast<const engine::Behaviour*>(c)) {
             entry["enabled"] = b->enabled();
         }

@@ -13,6 +13,8 @@
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/data/services.h"
+#include "engine/input/input_script.h"
+#include "engine/window/window.h"
 
 namespace {
 
@@ -98,8 +100,27 @@ int main(int argc, char** argv) {
     engine::Context context(contextOptions);
 
     if (!options.headless) {
-        std::cerr << "tessera: the desktop window is not built yet; run with --headless\n";
-        return 2;
+        // The window goes first so that whatever owns GL objects dies while its context lives.
+        std::string error;
+        if (!engine::Window::Open(engine::WindowOptions{}, error)) {
+            std::cerr << "tessera: " << error << '\n';
+            return 2;
+        }
+        engine::RunDesktopLoop(context);
+        engine::PlayerPrefs::Save();
+        engine::Window::Close();
+        return 0;
+    }
+
+    if (!options.inputScript.empty()) {
+        std::string error;
+        std::optional<engine::InputScript> script =
+            engine::InputScript::Load(options.inputScript, error);
+        if (!script) {
+            std::cerr << "tessera: " << error << '\n';
+            return 2;
+        }
+        engine::InputScriptPlayer::Play(*script);
     }
 
     if (options.frames) {

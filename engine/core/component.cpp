@@ -76,9 +76,9 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
 }
 
 RoutineHandle Behaviour::StartRoutine(std::string_view name, MessageArg arg) {
-    const RoutineInfo* info = type().FindRoutine(name);
+    const RoutineInfo* info = GetType().FindRoutine(name);
     if (!info) {
-        LogError("Routine '" + std::string(name) + "' couldn't be started: " + type().name() +
+        LogError("Routine '" + std::string(name) + "' couldn't be started: " + GetType().name() +
                      " has no routine of that name",
                  this->name());
         return {};

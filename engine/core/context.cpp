@@ -180,10 +180,10 @@ void Context::MergeNewBehaviours() {
         if (!b) {
             continue;
         }
-        const int order = b->type().executionOrder();
+        const int order = b->GetType().executionOrder();
         auto at = std::upper_bound(behaviours_.begin(), behaviours_.end(), order,
                                    [](int o, const Behaviour* other) {
-                                       return other && o < other->type().executionOrder();
+                                       return other && o < other->GetType().executionOrder();
                                    });
         behaviours_.insert(at, b);
     }

@@ -75,7 +75,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
 
 Component* GameObject::GetComponent(const TypeInfo& type) const {
     for (const auto& c : components_) {
-        if (c->type().IsA(type)) {
+        if (c->GetType().IsA(type)) {
             return c.get();
         }
     }
@@ -122,14 +122,14 @@ int GameObject::SendToComponents(std::string_view operation, const MessageArg& a
         if (c->destroyed()) {
             continue;
         }
-        const OperationInfo* op = c->type().FindOperation(operation);
+        const OperationInfo* op = c->GetType().FindOperation(operation);
         if (!op) {
             continue;
         }
         ++receivers;
         std::string error;
         if (!op->call(*c, arg, error)) {
-            LogWarning("SendMessage " + std::string(operation) + " to " + c->type().name() +
+            LogWarning("SendMessage " + std::string(operation) + " to " + c->GetType().name() +
                            " skipped: " + error,
                        name_);
         }

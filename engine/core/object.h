@@ -27,7 +27,7 @@ public:
 
     int GetInstanceID() const { return instanceId_; }
     virtual const std::string& name() const = 0;
-    virtual const TypeInfo& type() const = 0;
+    virtual const TypeInfo& GetType() const = 0;
 
     // True from the moment the engine has destroyed the object (Ref<T> then tests false).
     bool destroyed() const { return !*cell_; }
@@ -92,7 +92,7 @@ private:
 // True when obj is alive and its runtime type is exactly T (a subclass of T does not count).
 template <class T>
 bool IsExactly(const Object* obj) {
-    return obj && !obj->destroyed() && &obj->type() == &T::StaticType();
+    return obj && !obj->destroyed() && &obj->GetType() == &T::StaticType();
 }
 
 } // namespace engine

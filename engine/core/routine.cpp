@@ -315,9 +315,9 @@ std::size_t Scheduler::routineCount() const {
 // ---------------------------------------------------------------------------------------------
 
 void Scheduler::Invoke(Behaviour& owner, std::string operation, float delay, float repeatRate) {
-    const OperationInfo* op = owner.type().FindOperation(operation);
+    const OperationInfo* op = owner.GetType().FindOperation(operation);
     if (!op || op->arg != ArgKind::None) {
-        LogError("Trying to Invoke method: " + owner.type().name() + "." + operation +
+        LogError("Trying to Invoke method: " + owner.GetType().name() + "." + operation +
                      " couldn't be called.",
                  owner.name());
         return;
@@ -362,7 +362,7 @@ void Scheduler::RunInvokes() {
             invoke.cancelled = true;
         }
         // The call may add invokes, which moves the vector: nothing of it is used after.
-        if (const OperationInfo* op = owner->type().FindOperation(operation)) {
+        if (const OperationInfo* op = owner->GetType().FindOperation(operation)) {
             std::string error;
             op->call(*owner, {}, error);
         }

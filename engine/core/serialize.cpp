@@ -56,7 +56,7 @@ public:
             }
             Json entry = Json::object();
             entry["id"] = IdOf(c);
-            entry["type"] = c->type().name();
+            entry["type"] = c->GetType().name();
             if (const auto* b = dynamic_cast<const Behaviour*>(c)) {
                 entry["enabled"] = b->enabled();
             }
@@ -168,7 +168,7 @@ public:
                 continue;
             }
             for (const std::string& problem : ReadFields(*c, *p.fields, *this)) {
-                Warn(c->name(), c->type().name() + "." + problem);
+                Warn(c->name(), c->GetType().name() + "." + problem);
             }
         }
         pending_.clear();
@@ -294,7 +294,7 @@ private:
 
 Json WriteFields(const Component& component, RefWriter& writer) {
     Json out = Json::object();
-    const TypeInfo& type = component.type();
+    const TypeInfo& type = component.GetType();
     for (const FieldInfo* field : type.Fields()) {
         out[field->name] = field->Get(type.SelfOf(component, *field), writer);
     }
@@ -307,7 +307,7 @@ std::vector<std::string> ReadFields(Component& component, const Json& fields, Re
         problems.push_back("fields is not an object");
         return problems;
     }
-    const TypeInfo& type = component.type();
+    const TypeInfo& type = component.GetType();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const FieldInfo* field = type.FindField(it.key());
         if (!field) {

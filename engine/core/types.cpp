@@ -198,7 +198,7 @@ const char* FieldKindName(FieldKind kind) {
 }
 
 std::string TypeNameOf(const Object* obj) {
-    return obj ? obj->type().name() : std::string("nothing");
+    return obj ? obj->GetType().name() : std::string("nothing");
 }
 
 // ---------------------------------------------------------------------------------------------

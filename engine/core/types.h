@@ -250,7 +250,7 @@ public:                                                                         
     static std::string StaticTypeName() {                                                          \
         return #Type;                                                                              \
     }                                                                                              \
-    const ::engine::TypeInfo& type() const override {                                              \
+    const ::engine::TypeInfo& GetType() const override {                                           \
         return StaticType();                                                                       \
     }                                                                                              \
     static void Reflect(::engine::TypeBuilder<Type>& t);                                           \
