@@ -14,6 +14,7 @@
 #include "engine/core/core.h"
 #include "engine/data/services.h"
 #include "engine/input/input_script.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/window/window.h"
 
 namespace {
@@ -48,6 +49,26 @@ std::string DefaultContentRoot() {
         return "content";
     }
     return TESSERA_CONTENT_DIR;
+}
+
+// Loads the first scene before the first frame; false, with the reason on stderr, when it can't.
+bool LoadFirstScene(const std::string& requested) {
+    const std::string name =
+        requested.empty() ? engine::SceneManager::GetSceneNameByBuildIndex(0) : requested;
+    if (name.empty()) {
+        std::cerr << "tessera: the build list (content/build.json) names no scene\n";
+        return false;
+    }
+    if (!engine::SceneManager::LoadScene(name)) {
+        std::cerr << "tessera: the scene \"" << name << "\" cannot load\n";
+        return false;
+    }
+    engine::SceneManager::FlushLoads();
+    if (engine::SceneManager::GetActiveScene().name() != name) {
+        std::cerr << "tessera: the scene \"" << name << "\" did not load (see the log)\n";
+        return false;
+    }
+    return true;
 }
 
 bool WriteDump(const std::string& path) {
@@ -106,12 +127,19 @@ int main(int argc, char** argv) {
             std::cerr << "tessera: " << error << '\n';
             return 2;
         }
+        if (!LoadFirstScene(options.scene)) {
+            engine::Window::Close();
+            return 2;
+        }
         engine::RunDesktopLoop(context);
         engine::PlayerPrefs::Save();
         engine::Window::Close();
         return 0;
     }
 
+    if (!LoadFirstScene(options.scene)) {
+        return 2;
+    }
     if (!options.inputScript.empty()) {
         std::string error;
         std::optional<engine::InputScript> script =

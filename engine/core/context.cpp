@@ -105,6 +105,8 @@ void Context::Step(double realSeconds) {
     scheduler_->AtEndOfFrame();
     ProcessDestroys();
     RunHooks(Phase::EndOfFrame);
+    // Scene loads at the frame end may destroy objects again (duplicates of survivors).
+    ProcessDestroys();
     CompactBehaviours();
 }
 
@@ -209,6 +211,10 @@ void Context::RunPendingStarts() {
                 continue;
             }
             b->startQueued_ = false;
+            // What is about to be destroyed never starts (a duplicate removing itself in Awake).
+            if (DueForDestroy(*b) || DueForDestroy(*b->gameObject_)) {
+                continue;
+            }
             if (!b->started_ && b->isActiveAndEnabled()) {
                 b->started_ = true;
                 b->Start();
@@ -410,6 +416,10 @@ void Context::DestroyImmediate(Object* obj) {
         return;
     }
     DestroyNow(*obj);
+}
+
+bool Context::DueForDestroy(const Object& obj) const {
+    return obj.destroyPending_ && obj.destroyAt_ <= time_.time + 1e-9;
 }
 
 void Context::ProcessDestroys() {

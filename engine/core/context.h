@@ -153,6 +153,7 @@ private:
     template <class Fn>
     void ForEachStartedBehaviour(Fn&& fn);
     void ProcessDestroys();
+    bool DueForDestroy(const Object& obj) const;
     void CompactBehaviours();
 
     // Lifecycle of components.

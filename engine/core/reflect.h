@@ -163,12 +163,23 @@ requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct FieldCodec<I>
     static Json Write(const I& v, RefWriter&) { return v; }
     static bool Read(const Json& j, I& v, RefReader&, std::string& error) {
         long long whole = 0;
+        if (j.is_number_unsigned() &&
+            j.get<unsigned long long>() >
+                static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+            error = "number out of range: " + j.dump();
+            return false;
+        }
         if (j.is_number_integer()) {
             whole = j.get<long long>();
-        } else if (j.is_number_float() &&
-                   j.get<double>() ==
-                       static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            whole = static_cast<long long>(j.get<double>());
+        } else if (j.is_number_float()) {
+            // The range test comes first: casting a double beyond long long is undefined.
+            const double d = j.get<double>();
+            if (!(d >= -9.2e18 && d <= 9.2e18) ||
+                d != static_cast<double>(static_cast<long long>(d))) {
+                error = "expected a whole number in range, got " + j.dump();
+                return false;
+            }
+            whole = static_cast<long long>(d);
         } else {
             error = "expected a whole number, got " + j.dump();
             return false;

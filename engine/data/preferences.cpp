@@ -541,8 +541,8 @@ namespace engine {
 
 nlohmann::json Preferences::ToJson() const {
     nlohmann::json out = nlohmann::json::object();
-    for (const auto& [key, value] : values_) {
-        std::visit([&](const auto& v) { out[key] = v; }, value);
+    for (const auto& entry : values_) {
+        std::visit([&](const auto& v) { out[entry.first] = v; }, entry.second);
     }
     return out;
 }
