@@ -1,0 +1,98 @@
+#include "core/timer.h"
+
+#include "engine/base/log.h"
+#include "engine/core/context.h"
+#include "engine/core/time.h"
+
+namespace game {
+
+void Timer::Set() {
+    set = true;
+    _time = engine::Time::time() + time;
+}
+
+void Timer::Set(float delay) {
+    time = delay;
+    Set();
+}
+
+void Timer::SetFrame() {
+    _frame = engine::Time::frameCount() + frame;
+}
+
+void Timer::SetFrame(int frames) {
+    frame = frames;
+    SetFrame();
+}
+
+bool Timer::Over() {
+    if (engine::Time::time() >= _time) {
+        set = false;
+        return true;
+    }
+    return false;
+}
+
+bool Timer::FrameOver() {
+    if (engine::Time::frameCount() >= _frame) {
+        set = false;
+        return true;
+    }
+    return false;
+}
+
+int Timer::frames() const {
+    return _frame - engine::Time::frameCount();
+}
+
+float Timer::RealTime() const {
+    return _time - engine::Time::time();
+}
+
+void Timer::Reflect(engine::TypeBuilder<Timer>& t) {
+    t.Field("_time", &Timer::_time);
+    t.Field("_frame", &Timer::_frame);
+    t.Field("set", &Timer::set);
+    t.Field("time", &Timer::time);
+    t.Field("frame", &Timer::frame);
+}
+
+int Timer::IntRange::Get() const {
+    if (pool.empty()) {
+        engine::LogError("Timer.IntRange: nothing to pick from an empty pool");
+        return 0;
+    }
+    return pool[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(pool.size())))];
+}
+
+void Timer::IntRange::Reflect(engine::TypeBuilder<IntRange>& t) {
+    t.Field("pool", &IntRange::pool);
+}
+
+float Timer::FloatRange::Get() const {
+    if (pool.empty()) {
+        engine::LogError("Timer.FloatRange: nothing to pick from an empty pool");
+        return 0;
+    }
+    return pool[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(pool.size())))];
+}
+
+void Timer::FloatRange::Reflect(engine::TypeBuilder<FloatRange>& t) {
+    t.Field("pool", &FloatRange::pool);
+}
+
+WaitForRealSeconds::WaitForRealSeconds(float seconds)
+    : _endTime(engine::Time::realtimeSinceStartup() + seconds) {}
+
+bool WaitForRealSeconds::keepWaiting() const {
+    return _endTime > engine::Time::realtimeSinceStartup();
+}
+
+void WaitForRealSeconds::await_suspend(engine::Routine::Handle handle) const {
+    const float endTime = _endTime;
+    engine::WaitUntil{[endTime] {
+        return engine::Time::realtimeSinceStartup() >= endTime;
+    }}.await_suspend(handle);
+}
+
+} // namespace game
