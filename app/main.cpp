@@ -14,6 +14,9 @@
 #include "engine/core/core.h"
 #include "engine/data/services.h"
 #include "engine/input/input_script.h"
+#include "engine/render/graphics.h"
+#include "engine/render/screen_capture.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/window/window.h"
 
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
     contextOptions.contentRoot =
         options.contentRoot.empty() ? DefaultContentRoot() : options.contentRoot;
     engine::Context context(contextOptions);
+    engine::InstallRuntime(context);
 
     if (!options.headless) {
         // The window goes first so that whatever owns GL objects dies while its context lives.
@@ -131,7 +135,12 @@ int main(int argc, char** argv) {
             engine::Window::Close();
             return 2;
         }
-        engine::RunDesktopLoop(context);
+        engine::DesktopLoopOptions loop;
+        loop.drawFrame = [](int width, int height) {
+            engine::Graphics::SetScreenSize(width, height);
+            engine::Graphics::RenderFrame(width, height);
+        };
+        engine::RunDesktopLoop(context, loop);
         engine::PlayerPrefs::Save();
         engine::Window::Close();
         return 0;
@@ -163,6 +172,12 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (!options.dumpFile.empty() && !WriteDump(options.dumpFile)) {
+        status = 1;
+    }
+    if (!options.screenshotFile.empty() &&
+        !engine::RenderToPng(options.screenshotFile, engine::Graphics::screenWidth(),
+                             engine::Graphics::screenHeight())) {
+        std::cerr << "tessera: could not render the screenshot " << options.screenshotFile << '\n';
         status = 1;
     }
     engine::PlayerPrefs::Save();

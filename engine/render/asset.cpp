@@ -1,0 +1,7 @@
+#include "engine/render/asset.h"
+
+namespace engine {
+
+TESSERA_REFLECT(RenderAsset) {}
+
+} // namespace engine

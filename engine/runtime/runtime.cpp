@@ -1,0 +1,129 @@
+#include "engine/runtime/runtime.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/base/log.h"
+#include "engine/core/context.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/texture.h"
+#include "engine/scene/assets.h"
+#include "engine/scene/content.h"
+#include "engine/scene/scene_manager.h"
+
+namespace engine {
+
+namespace {
+
+// A scene file's "render" object sets fog and ambient light before its objects awake; a scene
+// without one (an interface scene loaded on top of a level) leaves them as they are.
+void ApplyRenderSettings(const Scene& scene, const Json& settings) {
+    if (!settings.contains("render")) {
+        return;
+    }
+    NoRefs none;
+    std::string error;
+    RenderSettings::Reset();
+    if (!FieldCodec<RenderSettingsData>::Read(settings["render"], RenderSettings::data(), none,
+                                              error)) {
+        LogWarning(scene.name() + ": render settings: " + error);
+    }
+}
+
+// "primitives/Cube.primitive": the context's shared mesh of that primitive.
+Object* LoadPrimitive(const std::string& path, const std::filesystem::path&) {
+    PrimitiveType type{};
+    const std::string name = std::filesystem::path(path).stem().string();
+    if (!EnumParse(name, type)) {
+        LogWarning("unknown primitive mesh '" + path +
+                   "' (Cube, Sphere, Capsule, Cylinder, Plane "
+                   "or Quad)");
+        return nullptr;
+    }
+    return Mesh::Primitive(type);
+}
+
+Object* LoadTexture(const std::string& path, const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    Texture2D* texture = Texture2D::Create(2, 2);
+    if (bytes.empty() || !texture->LoadImage(bytes)) {
+        LogWarning("texture '" + path + "' could not be read");
+        Context::Current().DestroyImmediate(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+// A material file: {"shader": "Standard", "color": [1, 0, 0, 1], "mainTexture": "a.png",
+// "floats": {"_Glossiness": 0.2}, "colors": {"_EmissionColor": [0, 0, 0, 1]}}.
+Object* LoadMaterial(const std::string& path, const std::filesystem::path&) {
+    std::string error;
+    const std::optional<Json> file = ReadContentJson(path, error);
+    if (!file || !file->is_object()) {
+        LogWarning("material '" + path + "': " + (error.empty() ? "not an object" : error));
+        return nullptr;
+    }
+    Material* material = Material::Create(file->value("shader", std::string("Standard")));
+    NoRefs none;
+    auto problem = [&](const std::string& what) { LogWarning("material '" + path + "': " + what); };
+    if (file->contains("color")) {
+        Color color;
+        if (FieldCodec<Color>::Read((*file)["color"], color, none, error)) {
+            material->SetColor(color);
+        } else {
+            problem("color: " + error);
+        }
+    }
+    if (file->contains("mainTexture") && (*file)["mainTexture"].is_string()) {
+        const std::string texturePath = (*file)["mainTexture"].get<std::string>();
+        if (auto* texture = dynamic_cast<Texture*>(Assets::Load(texturePath))) {
+            material->SetMainTexture(texture);
+        }
+    }
+    if (file->contains("floats") && (*file)["floats"].is_object()) {
+        for (const auto& [name, value] : (*file)["floats"].items()) {
+            if (value.is_number()) {
+                material->SetFloat(name, value.get<float>());
+            } else {
+                problem(name + " is not a number");
+            }
+        }
+    }
+    if (file->contains("colors") && (*file)["colors"].is_object()) {
+        for (const auto& [name, value] : (*file)["colors"].items()) {
+            Color color;
+            if (FieldCodec<Color>::Read(value, color, none, error)) {
+                material->SetColor(name, color);
+            } else {
+                problem(name + ": " + error);
+            }
+        }
+    }
+    return material;
+}
+
+const AssetLoaderRegistration kPrimitives(".primitive", &LoadPrimitive);
+const AssetLoaderRegistration kTextures(".png", &LoadTexture);
+const AssetLoaderRegistration kMaterials(".mat", &LoadMaterial);
+
+struct Installed {
+    bool done = false;
+};
+
+} // namespace
+
+void InstallRuntime(Context& context) {
+    Installed& installed = context.State<Installed>();
+    if (installed.done) {
+        return;
+    }
+    installed.done = true;
+    SceneManager::sceneBuilt().Add(
+        [](Scene& scene, const Json& settings) { ApplyRenderSettings(scene, settings); });
+}
+
+} // namespace engine
