@@ -5,6 +5,9 @@
 
 #include "engine/base/log.h"
 #include "engine/core/context.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
@@ -110,6 +113,37 @@ const AssetLoaderRegistration kPrimitives(".primitive", &LoadPrimitive);
 const AssetLoaderRegistration kTextures(".png", &LoadTexture);
 const AssetLoaderRegistration kMaterials(".mat", &LoadMaterial);
 
+// A scene file's "navigation" object (the agent's build settings) asks for a navigation mesh of
+// the static level geometry: every enabled, solid box collider of the loaded scenes that moves
+// with no rigid body. The mesh is cached in the data folder under the scene's name, keyed by a
+// hash of that geometry, so an unchanged level loads it instead of building it again.
+void BuildNavigation(const Scene& scene, const Json& settings) {
+    if (!settings.contains("navigation")) {
+        return;
+    }
+    NavMeshBuildSettings build;
+    NoRefs none;
+    std::string error;
+    if (!FieldCodec<NavMeshBuildSettings>::Read(settings["navigation"], build, none, error)) {
+        LogWarning(scene.name() + ": navigation settings: " + error);
+    }
+    std::vector<NavMeshBuildSource> sources;
+    for (GameObject* obj : Context::Current().AllObjects(false)) {
+        for (BoxCollider* box : obj->GetComponents<BoxCollider>()) {
+            if (box->enabled() && !box->isTrigger() && !box->attachedRigidbody()) {
+                sources.push_back(NavMeshBuildSource::Box(obj->transform()->localToWorldMatrix(),
+                                                          box->center(), box->size()));
+            }
+        }
+    }
+    const std::filesystem::path cache = std::filesystem::path(Context::Current().dataFolder()) /
+                                        "navcache" / (scene.name() + ".navcache");
+    if (NavMesh::BuildCached(sources, build, cache) == NavMeshBuildStatus::Failed) {
+        LogWarning(scene.name() + ": no navigation mesh could be built from " +
+                   std::to_string(sources.size()) + " static boxes");
+    }
+}
+
 struct Installed {
     bool done = false;
 };
@@ -122,8 +156,17 @@ void InstallRuntime(Context& context) {
         return;
     }
     installed.done = true;
-    SceneManager::sceneBuilt().Add(
-        [](Scene& scene, const Json& settings) { ApplyRenderSettings(scene, settings); });
+    SceneManager::sceneBuilt().Add([](Scene& scene, const Json& settings) {
+        ApplyRenderSettings(scene, settings);
+        BuildNavigation(scene, settings);
+    });
+    SceneManager::sceneLoaded().Add([](Scene& scene, LoadSceneMode mode) {
+        // A level without navigation must not keep the last level's mesh.
+        if (mode == LoadSceneMode::Single &&
+            !SceneManager::GetSceneSettings(scene).contains("navigation")) {
+            NavMesh::RemoveAllNavMeshData();
+        }
+    });
 }
 
 } // namespace engine

@@ -1,0 +1,165 @@
+// The cost of one fixed step of a busy scene: 200 boxes dropped in columns onto a static floor,
+// where they land on each other and topple. The same world is stepped through the engine
+// (Context::Step, one fixed step a frame) and with Bullet called directly, and the ratio of the
+// two is printed at the end.
+//
+// Each measured run builds the scene afresh and times the first kSteps steps, so that both
+// sides see the same falls, landings and settling.
+
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/physics/physics.h"
+
+namespace {
+
+constexpr int kBodies = 200;
+constexpr int kSteps = 150; // three seconds of game time
+constexpr float kStep = 0.02f;
+// What the engine gives every surface and body (see engine/physics/world.cpp).
+constexpr float kFriction = 0.7746f;
+constexpr float kSleepSpeed = 0.1f;
+
+// 5 x 5 columns of 8 boxes, each box a little above the one below and a little off centre.
+std::vector<btVector3> BoxPositions() {
+    std::vector<btVector3> positions;
+    for (int i = 0; i < kBodies; ++i) {
+        const int column = i % 25;
+        const int level = i / 25;
+        const float x = (column % 5 - 2) * 1.6f + (level % 2) * 0.15f;
+        const float z = (column / 5 - 2) * 1.6f - (level % 3) * 0.1f;
+        positions.emplace_back(x, 1.0f + level * 1.3f, z);
+    }
+    return positions;
+}
+
+// --- through the engine ---
+
+void BuildEngineScene() {
+    using namespace engine;
+    GameObject* floor = GameObject::Create("floor");
+    floor->transform()->SetPosition(Vector3(0, -0.5f, 0));
+    floor->AddComponent<BoxCollider>()->SetSize(Vector3(100, 1, 100));
+    for (const btVector3& p : BoxPositions()) {
+        GameObject* box = GameObject::Create("box");
+        box->transform()->SetPosition(Vector3(p.x(), p.y(), p.z()));
+        box->AddComponent<BoxCollider>();
+        box->AddComponent<Rigidbody>();
+    }
+}
+
+void BM_EngineFixedStep(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::Context context;
+        BuildEngineScene();
+        context.Step(kStep); // the first frame binds the colliders
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kSteps; ++i) {
+            context.Step(kStep);
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count() / kSteps);
+    }
+}
+BENCHMARK(BM_EngineFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// --- Bullet alone ---
+
+struct BulletWorld {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btBoxShape floorShape{btVector3(50, 0.5f, 50)};
+    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    BulletWorld() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        Add(floorShape, btVector3(0, -0.5f, 0), 0);
+        for (const btVector3& p : BoxPositions()) {
+            Add(boxShape, p, 1);
+        }
+    }
+    ~BulletWorld() {
+        for (auto& body : bodies) {
+            world.removeRigidBody(body.get());
+        }
+    }
+
+    void Add(btCollisionShape& shape, const btVector3& position, float mass) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) {
+            shape.calculateLocalInertia(mass, inertia);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+        info.m_startWorldTransform.setOrigin(position);
+        info.m_friction = kFriction;
+        info.m_linearSleepingThreshold = kSleepSpeed;
+        info.m_angularSleepingThreshold = kSleepSpeed;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+    }
+};
+
+void BM_BulletFixedStep(benchmark::State& state) {
+    for (auto _ : state) {
+        auto bullet = std::make_unique<BulletWorld>();
+        bullet->world.stepSimulation(kStep, 0, kStep);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kSteps; ++i) {
+            bullet->world.stepSimulation(kStep, 0, kStep);
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count() / kSteps);
+    }
+}
+BENCHMARK(BM_BulletFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Prints as usual and keeps each benchmark's time per step for the ratio.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                seconds[run.run_name.function_name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::SetConsoleLogging(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto engineTime = reporter.seconds.find("BM_EngineFixedStep");
+    const auto bulletTime = reporter.seconds.find("BM_BulletFixedStep");
+    if (engineTime != reporter.seconds.end() && bulletTime != reporter.seconds.end() &&
+        bulletTime->second > 0) {
+        std::printf("Fixed step, %d bodies: engine %.1f us, Bullet %.1f us, ratio %.2f\n",
+                    kBodies, engineTime->second * 1e6, bulletTime->second * 1e6,
+                    engineTime->second / bulletTime->second);
+    }
+    return 0;
+}

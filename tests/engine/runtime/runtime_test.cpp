@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/render/render_settings.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/scene_manager.h"
+
+namespace engine {
+namespace {
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    static ContextOptions TestContent() {
+        ContextOptions options;
+        options.contentRoot = "tests/data";
+        return options;
+    }
+    void Load(const char* name) {
+        ASSERT_TRUE(SceneManager::LoadScene(name));
+        SceneManager::FlushLoads();
+        ASSERT_EQ(SceneManager::GetActiveScene().name(), name);
+    }
+    Context context{TestContent()};
+    void SetUp() override { InstallRuntime(context); }
+};
+
+TEST_F(RuntimeTest, ASceneWithNavigationGetsAMeshOfItsSolidStaticBoxes) {
+    Load("NavFloor");
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition(Vector3(2, 0, 3), hit, 1.0f, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.2f);
+    // The trigger is no ground to walk on.
+    EXPECT_FALSE(NavMesh::SamplePosition(Vector3(30, 0, 0), hit, 1.0f, NavMesh::AllAreas));
+}
+
+TEST_F(RuntimeTest, SceneRenderSettingsApplyAndAPlainSceneClearsTheMesh) {
+    Load("NavFloor");
+    EXPECT_TRUE(RenderSettings::fog());
+    EXPECT_EQ(RenderSettings::fogMode(), FogMode::Linear);
+    Load("Alpha"); // no navigation
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition(Vector3(2, 0, 3), hit, 1.0f, NavMesh::AllAreas));
+}
+
+} // namespace
+} // namespace engine
