@@ -4,7 +4,8 @@
 // two is printed at the end.
 //
 // Each measured run builds the scene afresh and times the first kSteps steps, so that both
-// sides see the same falls, landings and settling.
+// sides see the same falls, landings and settling; the reported time is per step. The run
+// count is fixed because the time measured is only a part of each run.
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +71,7 @@ void BM_EngineFixedStep(benchmark::State& state) {
         state.SetIterationTime(elapsed.count() / kSteps);
     }
 }
-BENCHMARK(BM_EngineFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFixedStep)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 // --- Bullet alone ---
 
@@ -124,7 +125,7 @@ void BM_BulletFixedStep(benchmark::State& state) {
         state.SetIterationTime(elapsed.count() / kSteps);
     }
 }
-BENCHMARK(BM_BulletFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletFixedStep)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 // Prints as usual and keeps each benchmark's time per step for the ratio.
 class RatioReporter final : public benchmark::ConsoleReporter {
@@ -157,8 +158,8 @@ int main(int argc, char** argv) {
     const auto bulletTime = reporter.seconds.find("BM_BulletFixedStep");
     if (engineTime != reporter.seconds.end() && bulletTime != reporter.seconds.end() &&
         bulletTime->second > 0) {
-        std::printf("Fixed step, %d bodies: engine %.1f us, Bullet %.1f us, ratio %.2f\n",
-                    kBodies, engineTime->second * 1e6, bulletTime->second * 1e6,
+        std::printf("Fixed step, %d bodies: engine %.1f us, Bullet %.1f us, ratio %.2f\n", kBodies,
+                    engineTime->second * 1e6, bulletTime->second * 1e6,
                     engineTime->second / bulletTime->second);
     }
     return 0;

@@ -197,8 +197,7 @@ private:
 
     // The nearest blocker within distance plus the back-off: a surface the controller rests
     // against, kBackOff away, still counts as touched.
-    bool Sweep(const Vector3& position, const Vector3& direction, float wanted,
-               Blocker& nearest) {
+    bool Sweep(const Vector3& position, const Vector3& direction, float wanted, Blocker& nearest) {
         if (wanted <= 0) {
             return false;
         }
@@ -229,8 +228,7 @@ private:
                 continue;
             }
             detail::SweepHit hit;
-            if (world_.SweepCandidate(candidate, *shape_, from, direction, nearest.distance,
-                                      hit) &&
+            if (world_.SweepCandidate(candidate, *shape_, from, direction, nearest.distance, hit) &&
                 !hit.startedInside && hit.distance < nearest.distance) {
                 nearest = Blocker{candidate.proxy, hit.distance, hit.point, hit.normal};
                 found = true;

@@ -111,8 +111,8 @@ Vector3 Collider::ClosestPoint(const Vector3& position) const {
         const btTransform at(btQuaternion::getIdentity(), detail::ToBt(position));
         btVector3 onHull;
         const float d = detail::ConvexDistance(
-            point, at, *static_cast<const btConvexShape*>(proxy_->shape.get()),
-            detail::ToBt(frame), nullptr, &onHull);
+            point, at, *static_cast<const btConvexShape*>(proxy_->shape.get()), detail::ToBt(frame),
+            nullptr, &onHull);
         return d <= 0 ? position : detail::FromBt(onHull);
     }
     return detail::ClosestPointOnShape(geometry, frame, position);

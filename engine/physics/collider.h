@@ -10,8 +10,8 @@
 
 #include "engine/core/component.h"
 #include "engine/math/bounds.h"
-#include "engine/math/vector3.h"
 #include "engine/math/ray.h"
+#include "engine/math/vector3.h"
 
 namespace engine {
 

@@ -24,13 +24,13 @@ struct ContactPoint {
 
 // A collision as one side sees it: everything describes the other side.
 struct Collision {
-    Ref<Collider> collider;   // the other collider
-    Ref<Rigidbody> rigidbody; // its rigid body; empty for a static collider
-    Ref<Transform> transform; // the rigid body's transform, else the collider's
-    Ref<GameObject> gameObject; // the other collider's object
+    Ref<Collider> collider;             // the other collider
+    Ref<Rigidbody> rigidbody;           // its rigid body; empty for a static collider
+    Ref<Transform> transform;           // the rigid body's transform, else the collider's
+    Ref<GameObject> gameObject;         // the other collider's object
     std::vector<ContactPoint> contacts; // empty in OnCollisionExit
-    Vector3 relativeVelocity; // the other body's velocity minus this one's
-    Vector3 impulse;          // total impulse of the step's contacts, pushing this side
+    Vector3 relativeVelocity;           // the other body's velocity minus this one's
+    Vector3 impulse;                    // total impulse of the step's contacts, pushing this side
 
     int contactCount() const { return static_cast<int>(contacts.size()); }
     // An empty contact, with a log line, when index is out of range.

@@ -261,11 +261,11 @@ void PhysicsWorld::GatherContacts(std::vector<ContactEvent>& events) {
         }
         ContactEvent event;
         event.key = it->first;
-        event.a = pair.a;
-        event.b = pair.b;
         if (pair.seenStep != step) {
             if (pair.entered) {
                 event.phase = ContactPhase::Exit;
+                event.a = pair.a;
+                event.b = pair.b;
                 events.push_back(std::move(event));
             }
             it = pairs_.erase(it);
@@ -297,7 +297,7 @@ void PhysicsWorld::DispatchEvents(std::vector<ContactEvent>& events) {
     // Callbacks may add exits to the list while it is walked, so it is walked by index and
     // each event is copied out first.
     for (std::size_t i = 0; i < events.size(); ++i) {
-        const ContactEvent event = events[i];
+        ContactEvent event = events[i];
         const ContactPair* pair = nullptr;
         if (event.phase != ContactPhase::Exit) {
             // A callback may have ended the pair (disabled or destroyed a collider) meanwhile.
@@ -308,8 +308,8 @@ void PhysicsWorld::DispatchEvents(std::vector<ContactEvent>& events) {
             found->second.entered = true;
             pair = &found->second;
         }
-        Collider* a = event.a.get();
-        Collider* b = event.b.get();
+        Collider* a = pair ? pair->a.get() : event.a.get();
+        Collider* b = pair ? pair->b.get() : event.b.get();
         if (!a || !b) {
             continue;
         }
@@ -319,6 +319,11 @@ void PhysicsWorld::DispatchEvents(std::vector<ContactEvent>& events) {
         CollectReceivers(*b, receiversB);
         if (receiversA.empty() && receiversB.empty()) {
             continue;
+        }
+        if (pair) {
+            // Held from here on: the callbacks may end the pair.
+            event.a = pair->a;
+            event.b = pair->b;
         }
         // Copied: a callback may end the pair while they are in use.
         std::vector<ContactPoint> contacts;

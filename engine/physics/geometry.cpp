@@ -87,8 +87,8 @@ Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, 
 }
 
 // The first time t >= 0 at which the ray enters the sphere; the ray starts outside it.
-bool RaySphere(const Vector3& origin, const Vector3& direction, const Vector3& center,
-               float radius, float& t) {
+bool RaySphere(const Vector3& origin, const Vector3& direction, const Vector3& center, float radius,
+               float& t) {
     const Vector3 m = origin - center;
     const float b = Vector3::Dot(m, direction);
     const float c = m.sqrMagnitude() - radius * radius;
@@ -336,8 +336,8 @@ bool MeshIsUsable(const ShapeSpec& spec, const Object* context) {
     }
     for (int index : *spec.triangles) {
         if (index < 0 || static_cast<std::size_t>(index) >= count) {
-            LogError("MeshCollider triangle index " + std::to_string(index) +
-                         " is outside its " + std::to_string(count) + " vertices",
+            LogError("MeshCollider triangle index " + std::to_string(index) + " is outside its " +
+                         std::to_string(count) + " vertices",
                      context);
             return false;
         }
@@ -456,9 +456,8 @@ Vector3 ClosestPointOnShape(const ShapeGeometry& g, const Pose& frame, const Vec
     }
     case ShapeKind::Capsule: {
         const Vector3 axis = frame.rotation * g.CapsuleAxis();
-        const Vector3 onSegment =
-            ClosestOnSegment(frame.position - axis * g.halfSegment,
-                             frame.position + axis * g.halfSegment, point);
+        const Vector3 onSegment = ClosestOnSegment(frame.position - axis * g.halfSegment,
+                                                   frame.position + axis * g.halfSegment, point);
         const Vector3 offset = point - onSegment;
         if (offset.sqrMagnitude() <= g.radius * g.radius) {
             return point;
@@ -506,8 +505,7 @@ Bounds ShapeBounds(const ShapeGeometry& g, const Pose& frame) {
         Vector3 min = Vector3::positiveInfinity();
         Vector3 max = Vector3::negativeInfinity();
         for (const Vector3& v : *g.vertices) {
-            const Vector3 world =
-                frame.position + frame.rotation * Vector3::Scale(v, g.meshScale);
+            const Vector3 world = frame.position + frame.rotation * Vector3::Scale(v, g.meshScale);
             min = Vector3::Min(min, world);
             max = Vector3::Max(max, world);
         }

@@ -15,12 +15,12 @@
 #include "engine/core/types.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/math/ray.h"
 #include "engine/math/vector3.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/layer_mask.h"
-#include "engine/math/ray.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/spring_joint.h"
 
@@ -32,8 +32,8 @@ class Transform;
 TESSERA_ENUM(QueryTriggerInteraction, int, UseGlobal, Ignore, Collide)
 
 struct RaycastHit {
-    Vector3 point;  // world space; zero for a cast that started overlapping the collider
-    Vector3 normal; // of the surface hit; against the cast for a start overlap
+    Vector3 point;      // world space; zero for a cast that started overlapping the collider
+    Vector3 normal;     // of the surface hit; against the cast for a start overlap
     float distance = 0; // along the ray or cast from its origin
     Ref<Collider> collider;
     Ref<Rigidbody> rigidbody; // the collider's rigid body; empty for a static collider
@@ -68,12 +68,10 @@ public:
 
     // --- rays: the nearest hit, or every hit sorted by distance ---
     static bool Raycast(const Vector3& origin, const Vector3& direction,
-                        float maxDistance = Mathf::Infinity,
-                        int layerMask = DefaultRaycastLayers,
+                        float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo,
-                        float maxDistance = Mathf::Infinity,
-                        int layerMask = DefaultRaycastLayers,
+                        float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static bool Raycast(const Ray& ray, float maxDistance = Mathf::Infinity,
                         int layerMask = DefaultRaycastLayers,
@@ -82,8 +80,8 @@ public:
                         int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static std::vector<RaycastHit>
-    RaycastAll(const Vector3& origin, const Vector3& direction,
-               float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+    RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,
+               int layerMask = DefaultRaycastLayers,
                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static std::vector<RaycastHit>
     RaycastAll(const Ray& ray, float maxDistance = Mathf::Infinity,
@@ -132,17 +130,13 @@ public:
                    const Vector3& direction, float maxDistance = Mathf::Infinity,
                    int layerMask = DefaultRaycastLayers,
                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    static bool BoxCast(const Vector3& center, const Vector3& halfExtents,
-                        const Vector3& direction,
+    static bool BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                         const Quaternion& orientation = Quaternion::identity(),
-                        float maxDistance = Mathf::Infinity,
-                        int layerMask = DefaultRaycastLayers,
+                        float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    static bool BoxCast(const Vector3& center, const Vector3& halfExtents,
-                        const Vector3& direction, RaycastHit& hitInfo,
-                        const Quaternion& orientation = Quaternion::identity(),
-                        float maxDistance = Mathf::Infinity,
-                        int layerMask = DefaultRaycastLayers,
+    static bool BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
+                        RaycastHit& hitInfo, const Quaternion& orientation = Quaternion::identity(),
+                        float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static std::vector<RaycastHit>
     BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,

@@ -70,10 +70,10 @@ enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, ConvexMesh, Triangle
 struct ShapeSpec {
     ShapeKind kind = ShapeKind::Box;
     Vector3 center;
-    Vector3 size = Vector3::one(); // box
-    float radius = 0.5f;           // sphere, capsule
-    float height = 2.0f;           // capsule
-    int direction = 1;             // capsule axis
+    Vector3 size = Vector3::one();                  // box
+    float radius = 0.5f;                            // sphere, capsule
+    float height = 2.0f;                            // capsule
+    int direction = 1;                              // capsule axis
     const std::vector<Vector3>* vertices = nullptr; // meshes: the collider's own lists
     const std::vector<int>* triangles = nullptr;
     unsigned meshVersion = 0;
@@ -84,11 +84,11 @@ struct ShapeSpec {
 // A shape measured in world units about its own frame (the object's scale applied).
 struct ShapeGeometry {
     ShapeKind kind = ShapeKind::Box;
-    Vector3 halfExtents;   // box
-    float radius = 0;      // sphere, capsule
-    float halfSegment = 0; // capsule: from its centre to the centre of each cap
-    int axis = 1;          // capsule
-    Vector3 meshScale = Vector3::one();             // meshes: local vertex times this
+    Vector3 halfExtents;                // box
+    float radius = 0;                   // sphere, capsule
+    float halfSegment = 0;              // capsule: from its centre to the centre of each cap
+    int axis = 1;                       // capsule
+    Vector3 meshScale = Vector3::one(); // meshes: local vertex times this
     const std::vector<Vector3>* vertices = nullptr; // meshes: valid while the collider lives
     const std::vector<int>* triangles = nullptr;
 
@@ -117,8 +117,7 @@ std::unique_ptr<btConvexShape> BuildQueryCapsule(float radius, float halfSegment
 // A ray that starts inside the shape does not hit it.
 bool RayPrimitive(const ShapeGeometry& geometry, const Pose& frame, const Vector3& origin,
                   const Vector3& direction, float maxDistance, float& distance, Vector3& normal);
-Vector3 ClosestPointOnShape(const ShapeGeometry& geometry, const Pose& frame,
-                            const Vector3& point);
+Vector3 ClosestPointOnShape(const ShapeGeometry& geometry, const Pose& frame, const Vector3& point);
 Bounds ShapeBounds(const ShapeGeometry& geometry, const Pose& frame);
 
 // Signed distance between two convex shapes (negative when they overlap), the unit normal from
@@ -251,11 +250,12 @@ struct ContactPair {
 
 enum class ContactPhase { Enter, Stay, Exit };
 
-// The contacts themselves stay with the pair until the event is delivered.
+// The contacts, and for Enter and Stay the colliders too, stay with the pair until the event is
+// delivered; an Exit outlives its pair, so it keeps its own handles.
 struct ContactEvent {
     ContactPhase phase = ContactPhase::Enter;
     PairKey key;
-    Ref<Collider> a;
+    Ref<Collider> a; // Exit only
     Ref<Collider> b;
 };
 

@@ -26,8 +26,7 @@ constexpr float kClipPadding = 0.05f;
 struct CollectObjects final : btBroadphaseRayCallback {
     std::vector<btCollisionObject*>& objects;
 
-    CollectObjects(std::vector<btCollisionObject*>& out, const btVector3& from,
-                   const btVector3& to)
+    CollectObjects(std::vector<btCollisionObject*>& out, const btVector3& from, const btVector3& to)
         : objects(out) {
         btVector3 direction = to - from;
         direction.normalize();
@@ -143,7 +142,8 @@ struct TriangleDistance final : btTriangleCallback {
         btTriangleShape triangle(corners[0], corners[1], corners[2]);
         triangle.setMargin(0);
         btVector3 n;
-        const float d = ConvexDistance(shape, shapeInMesh, triangle, btTransform::getIdentity(), &n);
+        const float d =
+            ConvexDistance(shape, shapeInMesh, triangle, btTransform::getIdentity(), &n);
         if (d < best) {
             best = d;
             normal = n;
@@ -254,8 +254,8 @@ bool PhysicsWorld::RayCandidate(const Candidate& candidate, const Vector3& origi
         return false;
     }
     const float distance = start + result.m_closestHitFraction * (end - start);
-    hit = MakeHit(proxy, origin + direction * distance, FromBt(result.normal).normalized(),
-                  distance);
+    hit =
+        MakeHit(proxy, origin + direction * distance, FromBt(result.normal).normalized(), distance);
     if (geometry.kind == ShapeKind::TriangleMesh) {
         hit.triangleIndex = result.triangle;
     }
@@ -266,9 +266,8 @@ float PhysicsWorld::DistanceToCandidate(const Candidate& candidate, const btConv
                                         const btTransform& pose, Vector3* normal) const {
     if (candidate.proxy->geometry.kind != ShapeKind::TriangleMesh) {
         btVector3 n;
-        const float d = ConvexDistance(shape, pose,
-                                       *static_cast<const btConvexShape*>(candidate.shape),
-                                       candidate.pose, &n);
+        const float d = ConvexDistance(
+            shape, pose, *static_cast<const btConvexShape*>(candidate.shape), candidate.pose, &n);
         if (normal) {
             *normal = FromBt(n);
         }
@@ -343,17 +342,15 @@ bool PhysicsWorld::SweepCandidate(const Candidate& candidate, const btConvexShap
 namespace {
 
 bool Accepts(const ColliderProxy& proxy, int layerMask, bool hitTriggers) {
-    return proxy.shape && (layerMask & (1 << proxy.layer)) != 0 &&
-           (hitTriggers || !proxy.trigger);
+    return proxy.shape && (layerMask & (1 << proxy.layer)) != 0 && (hitTriggers || !proxy.trigger);
 }
 
 float QueryLength(float maxDistance) {
     return std::isnan(maxDistance) ? 0.0f : std::min(maxDistance, kLongest);
 }
 
-std::vector<RaycastHit> RayHits(const Vector3& origin, const Vector3& direction,
-                                float maxDistance, int layerMask,
-                                QueryTriggerInteraction triggers, bool nearestOnly) {
+std::vector<RaycastHit> RayHits(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                int layerMask, QueryTriggerInteraction triggers, bool nearestOnly) {
     std::vector<RaycastHit> hits;
     const Vector3 dir = direction.normalized();
     const float length = QueryLength(maxDistance);
@@ -364,8 +361,8 @@ std::vector<RaycastHit> RayHits(const Vector3& origin, const Vector3& direction,
     world.BeginQuery();
     const bool hitTriggers = world.HitsTriggers(triggers);
     std::vector<Candidate> candidates;
-    world.CandidatesAlongRay(origin, origin + dir * length, btVector3(0, 0, 0),
-                             btVector3(0, 0, 0), candidates);
+    world.CandidatesAlongRay(origin, origin + dir * length, btVector3(0, 0, 0), btVector3(0, 0, 0),
+                             candidates);
     float nearest = length;
     for (const Candidate& candidate : candidates) {
         if (!Accepts(*candidate.proxy, layerMask, hitTriggers)) {
@@ -382,9 +379,8 @@ std::vector<RaycastHit> RayHits(const Vector3& origin, const Vector3& direction,
             hits.push_back(std::move(hit));
         }
     }
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 
@@ -433,9 +429,8 @@ std::vector<RaycastHit> SweepHits(const btConvexShape& shape, const Vector3& cen
             hits.push_back(std::move(hit));
         }
     }
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 
@@ -471,8 +466,7 @@ float SafeRadius(float radius) {
 }
 
 std::unique_ptr<btConvexShape> MakeCapsule(const Vector3& point1, const Vector3& point2,
-                                           float radius, Vector3& center,
-                                           Quaternion& orientation) {
+                                           float radius, Vector3& center, Quaternion& orientation) {
     center = (point1 + point2) * 0.5f;
     const Vector3 axis = point2 - point1;
     orientation = axis.sqrMagnitude() > 1e-12f ? Quaternion::FromToRotation(Vector3::up(), axis)
@@ -620,8 +614,8 @@ bool Physics::Linecast(const Vector3& start, const Vector3& end, int layerMask,
     return Raycast(start, end - start, (end - start).magnitude(), layerMask, triggers);
 }
 
-bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hitInfo,
-                       int layerMask, QueryTriggerInteraction triggers) {
+bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hitInfo, int layerMask,
+                       QueryTriggerInteraction triggers) {
     return Raycast(start, end - start, hitInfo, (end - start).magnitude(), layerMask, triggers);
 }
 
@@ -640,14 +634,12 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
 bool Physics::SphereCast(const Ray& ray, float radius, float maxDistance, int layerMask,
                          QueryTriggerInteraction triggers) {
     RaycastHit ignored;
-    return SphereCast(ray.origin, radius, ray.direction, ignored, maxDistance, layerMask,
-                      triggers);
+    return SphereCast(ray.origin, radius, ray.direction, ignored, maxDistance, layerMask, triggers);
 }
 
 bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit& hitInfo, float maxDistance,
                          int layerMask, QueryTriggerInteraction triggers) {
-    return SphereCast(ray.origin, radius, ray.direction, hitInfo, maxDistance, layerMask,
-                      triggers);
+    return SphereCast(ray.origin, radius, ray.direction, hitInfo, maxDistance, layerMask, triggers);
 }
 
 std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius,
@@ -711,12 +703,12 @@ bool Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const V
 }
 
 std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3& halfExtents,
-                                            const Vector3& direction,
-                                            const Quaternion& orientation, float maxDistance,
-                                            int layerMask, QueryTriggerInteraction triggers) {
+                                            const Vector3& direction, const Quaternion& orientation,
+                                            float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
     const auto box = detail::MakeBox(halfExtents);
-    return detail::SweepHits(*box, center, orientation, direction, maxDistance, layerMask,
-                             triggers, false);
+    return detail::SweepHits(*box, center, orientation, direction, maxDistance, layerMask, triggers,
+                             false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -729,8 +721,8 @@ bool Physics::CheckSphere(const Vector3& position, float radius, int layerMask,
                 .empty();
 }
 
-bool Physics::CheckCapsule(const Vector3& start, const Vector3& end, float radius,
-                           int layerMask, QueryTriggerInteraction triggers) {
+bool Physics::CheckCapsule(const Vector3& start, const Vector3& end, float radius, int layerMask,
+                           QueryTriggerInteraction triggers) {
     Vector3 center;
     Quaternion orientation;
     const auto capsule = detail::MakeCapsule(start, end, radius, center, orientation);
@@ -744,8 +736,8 @@ bool Physics::CheckBox(const Vector3& center, const Vector3& halfExtents,
     return !detail::Overlaps(*box, center, orientation, layerMask, triggers, true).empty();
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius,
-                                              int layerMask, QueryTriggerInteraction triggers) {
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius, int layerMask,
+                                              QueryTriggerInteraction triggers) {
     const btSphereShape sphere(detail::SafeRadius(radius));
     return detail::Overlaps(sphere, position, Quaternion::identity(), layerMask, triggers, false);
 }

@@ -297,8 +297,7 @@ void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
     AddTorque(rotation() * torque, mode);
 }
 
-void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position,
-                                   ForceMode mode) {
+void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
     if (AcceptsForce(*this, proxy_.get(), force) && Finite(position)) {
         AddLinear(force, mode);
         AddAngular(Vector3::Cross(position - worldCenterOfMass(), force), mode);

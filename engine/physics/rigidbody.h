@@ -25,8 +25,8 @@ TESSERA_ENUM(ForceMode, int, Force = 0, Impulse = 1, VelocityChange = 2, Acceler
 
 // Axes along which the body may not move and about which it may not turn (world axes).
 TESSERA_ENUM(RigidbodyConstraints, int, None = 0, FreezePositionX = 2, FreezePositionY = 4,
-             FreezePositionZ = 8, FreezeRotationX = 16, FreezeRotationY = 32,
-             FreezeRotationZ = 64, FreezePosition = 14, FreezeRotation = 112, FreezeAll = 126)
+             FreezePositionZ = 8, FreezeRotationX = 16, FreezeRotationY = 32, FreezeRotationZ = 64,
+             FreezePosition = 14, FreezeRotation = 112, FreezeAll = 126)
 
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));

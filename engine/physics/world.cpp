@@ -312,9 +312,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool sendExits) {
         EndContacts(collider);
     } else {
         const int id = collider.GetInstanceID();
-        std::erase_if(pairs_, [id](const auto& entry) {
-            return entry.first.a == id || entry.first.b == id;
-        });
+        std::erase_if(
+            pairs_, [id](const auto& entry) { return entry.first.a == id || entry.first.b == id; });
     }
     Unbind(*proxy);
     SwapRemove(colliders_, proxy);
@@ -426,8 +425,8 @@ void PhysicsWorld::Bind(ColliderProxy& proxy) {
     proxy.body = nullptr;
     proxy.childIndex = -1;
     const Transform& transform = *collider.transform();
-    proxy.stamp = body ? ChainStampBelow(&transform, body->rigidbody->transform())
-                       : ChainStamp(&transform);
+    proxy.stamp =
+        body ? ChainStampBelow(&transform, body->rigidbody->transform()) : ChainStamp(&transform);
     if (!BuildColliderShape(proxy)) {
         // Nothing to place; a change of its fields binds it again.
         proxy.stamp = ChainStamp(&transform);
@@ -439,8 +438,8 @@ void PhysicsWorld::Bind(ColliderProxy& proxy) {
         PlaceOwnObject(proxy, PhysicsObject::Kind::Static);
     } else if (proxy.trigger) {
         proxy.body = body;
-        proxy.local = Relative(WorldPose(*body->rigidbody->transform()),
-                               ShapeFrame(proxy.spec, transform));
+        proxy.local =
+            Relative(WorldPose(*body->rigidbody->transform()), ShapeFrame(proxy.spec, transform));
         body->triggers.push_back(&proxy);
         PlaceOwnObject(proxy, PhysicsObject::Kind::AttachedTrigger);
     } else {
@@ -511,7 +510,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderProxy& proxy, PhysicsObject::Kind kind
         dynamics_->addCollisionObject(&object);
         // A static collider that sleeps is not revisited each step; moving it updates it.
         object.forceActivationState(kind == PhysicsObject::Kind::Static ? ISLAND_SLEEPING
-                                                                         : DISABLE_DEACTIVATION);
+                                                                        : DISABLE_DEACTIVATION);
     }
     proxy.objectInWorld = true;
 }
@@ -550,8 +549,7 @@ void PhysicsWorld::RebuildBody(BodyProxy& proxy) {
     btCompoundShape layout(false, count);
     for (int i = 0; i < count; ++i) {
         ColliderProxy& child = *proxy.solids[i];
-        child.local =
-            Relative(objectPose, ShapeFrame(child.spec, *child.collider->transform()));
+        child.local = Relative(objectPose, ShapeFrame(child.spec, *child.collider->transform()));
         layout.addChildShape(ToBt(child.local), child.shape.get());
         masses[i] = child.geometry.Volume();
         totalVolume += masses[i];
@@ -634,8 +632,7 @@ void PhysicsWorld::ApplyBodySettings(BodyProxy& proxy) {
         body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
         body.setMassProps(rb.mass_, proxy.unitInertia * rb.mass_);
-        body.setCollisionFlags(body.getCollisionFlags() &
-                               ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     }
     body.updateInertiaTensor();
     body.setDamping(0, 0);
@@ -706,8 +703,7 @@ void PhysicsWorld::SyncStructure() {
     for (ColliderProxy* proxy : std::vector<ColliderProxy*>(colliders_)) {
         if (!proxy->bound) {
             Bind(*proxy);
-        } else if (proxy->shape && !proxy->controller &&
-                   BodyFor(*proxy->collider) != proxy->body) {
+        } else if (proxy->shape && !proxy->controller && BodyFor(*proxy->collider) != proxy->body) {
             Unbind(*proxy);
             Bind(*proxy);
         }
@@ -777,8 +773,7 @@ void PhysicsWorld::SyncBody(BodyProxy& proxy) {
         return;
     }
     if (rb.constraints_ != proxy.constraints ||
-        rb.collisionDetection_ != proxy.collisionDetection ||
-        rb.mass_ != proxy.mass) {
+        rb.collisionDetection_ != proxy.collisionDetection || rb.mass_ != proxy.mass) {
         ApplyBodySettings(proxy);
     }
     if (rb.detectCollisions_ != proxy.detectCollisions) {
@@ -799,11 +794,11 @@ void PhysicsWorld::SyncCollider(ColliderProxy& proxy) {
     const Transform& transform = *collider.transform();
     ShapeSpec spec;
     collider.Describe(spec);
-    bool rebind = !spec.SameAs(proxy.spec) ||
-                  (proxy.shape && collider.isTrigger() != proxy.trigger);
-    const std::uint64_t stamp = proxy.body
-                                    ? ChainStampBelow(&transform, proxy.body->rigidbody->transform())
-                                    : ChainStamp(&transform);
+    bool rebind =
+        !spec.SameAs(proxy.spec) || (proxy.shape && collider.isTrigger() != proxy.trigger);
+    const std::uint64_t stamp =
+        proxy.body ? ChainStampBelow(&transform, proxy.body->rigidbody->transform())
+                   : ChainStamp(&transform);
     const bool moved = stamp != proxy.stamp || (proxy.body && proxy.body->childrenMoved);
     if (moved && !rebind && proxy.shape) {
         rebind = (!proxy.controller && BodyFor(collider) != proxy.body) ||
@@ -911,8 +906,7 @@ void PhysicsWorld::IntegrateInput(float dt) {
         }
         const bool pushed = !IsZero(proxy->acceleration) || !IsZero(proxy->velocityChange) ||
                             !IsZero(proxy->torque) || !IsZero(proxy->angularAcceleration) ||
-                            !IsZero(proxy->angularImpulse) ||
-                            !IsZero(proxy->angularVelocityChange);
+                            !IsZero(proxy->angularImpulse) || !IsZero(proxy->angularVelocityChange);
         if (pushed) {
             body.activate(true);
         }
@@ -922,10 +916,10 @@ void PhysicsWorld::IntegrateInput(float dt) {
         }
         const Vector3 acceleration = proxy->acceleration + (rb.useGravity_ ? gravity : Vector3());
         btVector3 v = body.getLinearVelocity() + ToBt(acceleration * dt + proxy->velocityChange);
-        btVector3 w = body.getAngularVelocity() +
-                      body.getInvInertiaTensorWorld() *
-                          ToBt(proxy->torque * dt + proxy->angularImpulse) +
-                      ToBt(proxy->angularAcceleration * dt + proxy->angularVelocityChange);
+        btVector3 w =
+            body.getAngularVelocity() +
+            body.getInvInertiaTensorWorld() * ToBt(proxy->torque * dt + proxy->angularImpulse) +
+            ToBt(proxy->angularAcceleration * dt + proxy->angularVelocityChange);
         v *= std::max(0.0f, 1.0f - rb.drag_ * dt);
         w *= std::max(0.0f, 1.0f - rb.angularDrag_ * dt);
         v *= body.getLinearFactor();
@@ -974,8 +968,7 @@ void PhysicsWorld::ApplyJoints(float dt) {
             btRigidBody& body = *proxy->body;
             arm = ToBt(point) - body.getCenterOfMassPosition();
             const btVector3 armCrossN = arm.cross(n);
-            return body.getInvMass() +
-                   armCrossN.dot(body.getInvInertiaTensorWorld() * armCrossN);
+            return body.getInvMass() + armCrossN.dot(body.getInvInertiaTensorWorld() * armCrossN);
         };
         btVector3 armA(0, 0, 0);
         btVector3 armB(0, 0, 0);

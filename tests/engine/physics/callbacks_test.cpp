@@ -179,11 +179,12 @@ TEST_F(CallbackTest, ExitsAreSentWhenAColliderGoes) {
         {"collider disabled",
          [](GameObject& zone) { zone.GetComponent<BoxCollider>()->SetEnabled(false); },
          {"zone.TriggerExit(ball)", "ball.TriggerExit(zone)"}},
-        {"object deactivated", [](GameObject& zone) { zone.SetActive(false); },
+        {"object deactivated",
+         [](GameObject& zone) { zone.SetActive(false); },
          {"ball.TriggerExit(zone)"}},
-        {"object destroyed", [](GameObject& zone) { Destroy(&zone); },
-         {"ball.TriggerExit(zone)"}},
-        {"collider destroyed", [](GameObject& zone) { Destroy(zone.GetComponent<BoxCollider>()); },
+        {"object destroyed", [](GameObject& zone) { Destroy(&zone); }, {"ball.TriggerExit(zone)"}},
+        {"collider destroyed",
+         [](GameObject& zone) { Destroy(zone.GetComponent<BoxCollider>()); },
          {"zone.TriggerExit(ball)", "ball.TriggerExit(zone)"}},
     };
     for (const ExitCase& c : cases) {

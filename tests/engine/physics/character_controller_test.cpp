@@ -16,9 +16,7 @@ constexpr float kGravityStep = -9.81f * 0.02f * 0.02f; // one frame of falling f
 class HitRecorder : public Behaviour {
     TESSERA_TYPE(HitRecorder, Behaviour)
 public:
-    void OnControllerColliderHit(const ControllerColliderHit& hit) override {
-        hits.push_back(hit);
-    }
+    void OnControllerColliderHit(const ControllerColliderHit& hit) override { hits.push_back(hit); }
     void OnTriggerEnter(Collider& other) override { triggers.push_back(other.name()); }
 
     std::vector<ControllerColliderHit> hits;
@@ -147,8 +145,7 @@ TEST_F(ControllerTest, WalksUpSlopesUpToTheSlopeLimit) {
             const float radians = c.degrees * Mathf::Deg2Rad;
             const float contactRadius = controller->radius() + controller->skinWidth();
             const float expectedHeight = (Position().z - 1) * std::tan(radians) +
-                                         contactRadius / std::cos(radians) -
-                                         controller->radius();
+                                         contactRadius / std::cos(radians) - controller->radius();
             EXPECT_GT(Position().z, 2.5f);
             EXPECT_NEAR(Position().y, expectedHeight, 0.02f);
             EXPECT_TRUE(controller->isGrounded());

@@ -74,12 +74,12 @@ const MaskCase kMaskCases[] = {
      true, "trigger"},
     {"ignore triggers", Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore, true,
      "layer8"},
-    {"global setting off", Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal,
-     false, "layer8"},
+    {"global setting off", Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, false,
+     "layer8"},
     {"collide overrides the global", Physics::DefaultRaycastLayers,
      QueryTriggerInteraction::Collide, false, "trigger"},
-    {"default mask skips Ignore Raycast", Physics::DefaultRaycastLayers & ~(1 << kLayer8), QueryTriggerInteraction::Ignore, true,
-     "plain"},
+    {"default mask skips Ignore Raycast", Physics::DefaultRaycastLayers & ~(1 << kLayer8),
+     QueryTriggerInteraction::Ignore, true, "plain"},
     {"all layers include Ignore Raycast", Physics::AllLayers & ~(1 << kLayer8),
      QueryTriggerInteraction::Ignore, true, "ignoreRaycast"},
     {"mask of one layer", 1 << kLayer8, QueryTriggerInteraction::Collide, true, "layer8"},
@@ -127,8 +127,8 @@ TEST_F(QueryTest, CastsAndOverlapsHonourMasksAndTriggers) {
 }
 
 TEST_F(QueryTest, AllHitsComeSortedByDistance) {
-    const auto hits = Physics::RaycastAll(Vector3(), Vector3::forward(), 100,
-                                          Physics::AllLayers, QueryTriggerInteraction::Collide);
+    const auto hits = Physics::RaycastAll(Vector3(), Vector3::forward(), 100, Physics::AllLayers,
+                                          QueryTriggerInteraction::Collide);
     EXPECT_EQ(Names(hits), (Strings{"trigger", "layer8", "ignoreRaycast", "plain"}));
     EXPECT_EQ(Names(Physics::RaycastAll(Vector3(), Vector3::forward(), 5)),
               (Strings{"trigger", "layer8"}));
@@ -164,8 +164,8 @@ TEST_F(QueryTest, HitsDescribeTheSurface) {
                                  Quaternion::identity(), 100, Physics::DefaultRaycastLayers,
                                  QueryTriggerInteraction::Ignore));
     EXPECT_NEAR(hit.distance, 3.25f, 2e-3f);
-    ASSERT_TRUE(Physics::CapsuleCast(Vector3(-1, 0, 0), Vector3(1, 0, 0), 0.25f,
-                                     Vector3::forward(), hit, 100, Physics::DefaultRaycastLayers,
+    ASSERT_TRUE(Physics::CapsuleCast(Vector3(-1, 0, 0), Vector3(1, 0, 0), 0.25f, Vector3::forward(),
+                                     hit, 100, Physics::DefaultRaycastLayers,
                                      QueryTriggerInteraction::Ignore));
     EXPECT_NEAR(hit.distance, 3.25f, 2e-3f);
     EXPECT_FALSE(Physics::Raycast(Vector3(), Vector3::forward(), 3.4f,
@@ -178,8 +178,7 @@ TEST_F(QueryTest, LinecastStopsAtItsEnd) {
                                   Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
     EXPECT_EQ(NameOf(hit), "layer8");
     EXPECT_FALSE(Physics::Linecast(Vector3(0, 0, 0), Vector3(0, 0, 3.4f),
-                                   Physics::DefaultRaycastLayers,
-                                   QueryTriggerInteraction::Ignore));
+                                   Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
     EXPECT_TRUE(Physics::Linecast(Vector3(0, 0, 9), Vector3(0, 0, 0)))
         << "from the far side it meets the plain box first";
 }
@@ -352,11 +351,11 @@ TEST(Queries, ColliderRaycastTestsThatColliderAlone) {
     GameObject* far = Box("far", Vector3(0, 0, 5), Vector3::one(), 0, true);
     context.Step(kStep);
     RaycastHit hit;
-    EXPECT_TRUE(far->GetComponent<BoxCollider>()->Raycast(Ray(Vector3(), Vector3::forward()), hit,
-                                                           100));
+    EXPECT_TRUE(
+        far->GetComponent<BoxCollider>()->Raycast(Ray(Vector3(), Vector3::forward()), hit, 100));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
-    EXPECT_FALSE(near->GetComponent<BoxCollider>()->Raycast(Ray(Vector3(), Vector3::forward()),
-                                                            hit, 1.0f));
+    EXPECT_FALSE(
+        near->GetComponent<BoxCollider>()->Raycast(Ray(Vector3(), Vector3::forward()), hit, 1.0f));
 }
 
 TEST(Queries, DegenerateArgumentsHitNothing) {

@@ -132,7 +132,8 @@ TEST(Rigidbody, DragTakesItsShareEachStep) {
 TEST(Rigidbody, ConstraintsFreezeAxes) {
     Context context;
     Rigidbody* rb = Body(Vector3(), 1, true);
-    rb->SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    rb->SetConstraints(RigidbodyConstraints::FreezePositionY |
+                       RigidbodyConstraints::FreezeRotation);
     rb->AddForce(Vector3(1, 1, 0), ForceMode::VelocityChange);
     rb->AddTorque(Vector3(1, 1, 1), ForceMode::VelocityChange);
     context.StepFrames(10, kStep);
