@@ -373,12 +373,12 @@ void CharacterController::SetMinMoveDistance(float distance) {
     minMoveDistance_ = Positive(distance, "CharacterController minMoveDistance", this);
 }
 
-void CharacterController::Describe(detail::ShapeSpec& spec) const {
-    spec.kind = detail::ShapeKind::Capsule;
-    spec.center = center_;
-    spec.radius = radius_;
-    spec.height = height_;
-    spec.direction = 1;
+void CharacterController::Describe(detail::ShapeDesc& desc) const {
+    desc.kind = detail::ShapeKind::Capsule;
+    desc.center = center_;
+    desc.radius = radius_;
+    desc.height = height_;
+    desc.direction = 1;
 }
 
 } // namespace engine

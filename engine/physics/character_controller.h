@@ -78,7 +78,7 @@ public:
     float minMoveDistance() const { return minMoveDistance_; }
     void SetMinMoveDistance(float distance);
 
-    void Describe(detail::ShapeSpec& spec) const override;
+    void Describe(detail::ShapeDesc& desc) const override;
 
 private:
     Vector3 center_;

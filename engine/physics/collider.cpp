@@ -7,8 +7,8 @@
 namespace engine {
 
 using detail::PhysicsWorld;
+using detail::ShapeDesc;
 using detail::ShapeKind;
-using detail::ShapeSpec;
 
 TESSERA_REFLECT(Collider) {
     t.Field("isTrigger", &Collider::isTrigger_);
@@ -52,13 +52,13 @@ bool CurrentShape(const Collider& collider, detail::ShapeGeometry& geometry, det
     if (!collider.isActiveAndEnabled()) {
         return false;
     }
-    ShapeSpec spec;
-    collider.Describe(spec);
-    if (!detail::MeshIsUsable(spec, nullptr)) {
+    ShapeDesc desc;
+    collider.Describe(desc);
+    if (!detail::MeshIsUsable(desc, nullptr)) {
         return false;
     }
-    geometry = detail::MeasureShape(spec, collider.transform()->lossyScale());
-    frame = detail::ShapeFrame(spec, *collider.transform());
+    geometry = detail::MeasureShape(desc, collider.transform()->lossyScale());
+    frame = detail::ShapeFrame(desc, *collider.transform());
     return true;
 }
 
@@ -148,20 +148,20 @@ void BoxCollider::SetSize(const Vector3& size) {
                     NonNegative(size.z, "BoxCollider size", this));
 }
 
-void BoxCollider::Describe(ShapeSpec& spec) const {
-    spec.kind = ShapeKind::Box;
-    spec.center = center_;
-    spec.size = size_;
+void BoxCollider::Describe(ShapeDesc& desc) const {
+    desc.kind = ShapeKind::Box;
+    desc.center = center_;
+    desc.size = size_;
 }
 
 void SphereCollider::SetRadius(float radius) {
     radius_ = NonNegative(radius, "SphereCollider radius", this);
 }
 
-void SphereCollider::Describe(ShapeSpec& spec) const {
-    spec.kind = ShapeKind::Sphere;
-    spec.center = center_;
-    spec.radius = radius_;
+void SphereCollider::Describe(ShapeDesc& desc) const {
+    desc.kind = ShapeKind::Sphere;
+    desc.center = center_;
+    desc.radius = radius_;
 }
 
 void CapsuleCollider::SetRadius(float radius) {
@@ -182,12 +182,12 @@ void CapsuleCollider::SetDirection(int direction) {
     direction_ = direction;
 }
 
-void CapsuleCollider::Describe(ShapeSpec& spec) const {
-    spec.kind = ShapeKind::Capsule;
-    spec.center = center_;
-    spec.radius = radius_;
-    spec.height = height_;
-    spec.direction = direction_;
+void CapsuleCollider::Describe(ShapeDesc& desc) const {
+    desc.kind = ShapeKind::Capsule;
+    desc.center = center_;
+    desc.radius = radius_;
+    desc.height = height_;
+    desc.direction = direction_;
 }
 
 void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles) {
@@ -196,11 +196,11 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> trian
     ++meshVersion_;
 }
 
-void MeshCollider::Describe(ShapeSpec& spec) const {
-    spec.kind = convex_ ? ShapeKind::ConvexMesh : ShapeKind::TriangleMesh;
-    spec.vertices = &vertices_;
-    spec.triangles = &triangles_;
-    spec.meshVersion = meshVersion_;
+void MeshCollider::Describe(ShapeDesc& desc) const {
+    desc.kind = convex_ ? ShapeKind::ConvexMesh : ShapeKind::TriangleMesh;
+    desc.vertices = &vertices_;
+    desc.triangles = &triangles_;
+    desc.meshVersion = meshVersion_;
 }
 
 } // namespace engine

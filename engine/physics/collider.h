@@ -21,7 +21,7 @@ struct RaycastHit;
 namespace detail {
 class PhysicsWorld;
 struct ColliderProxy;
-struct ShapeSpec;
+struct ShapeDesc;
 } // namespace detail
 
 class Collider : public Behaviour {
@@ -48,7 +48,7 @@ public:
 
     // --- engine use ---
     // The shape as the collider's fields describe it, before the object's scale.
-    virtual void Describe(detail::ShapeSpec& spec) const = 0;
+    virtual void Describe(detail::ShapeDesc& desc) const = 0;
     detail::ColliderProxy* proxy() const { return proxy_.get(); }
 
 protected:
@@ -70,7 +70,7 @@ public:
     const Vector3& size() const { return size_; } // full size in local space, before scale
     void SetSize(const Vector3& size);
 
-    void Describe(detail::ShapeSpec& spec) const override;
+    void Describe(detail::ShapeDesc& desc) const override;
 
 private:
     Vector3 center_;
@@ -88,7 +88,7 @@ public:
     float radius() const { return radius_; }
     void SetRadius(float radius);
 
-    void Describe(detail::ShapeSpec& spec) const override;
+    void Describe(detail::ShapeDesc& desc) const override;
 
 private:
     Vector3 center_;
@@ -111,7 +111,7 @@ public:
     int direction() const { return direction_; }
     void SetDirection(int direction);
 
-    void Describe(detail::ShapeSpec& spec) const override;
+    void Describe(detail::ShapeDesc& desc) const override;
 
 private:
     Vector3 center_;
@@ -136,7 +136,7 @@ public:
     bool convex() const { return convex_; }
     void SetConvex(bool convex) { convex_ = convex; }
 
-    void Describe(detail::ShapeSpec& spec) const override;
+    void Describe(detail::ShapeDesc& desc) const override;
 
 private:
     std::vector<Vector3> vertices_;

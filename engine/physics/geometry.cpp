@@ -247,7 +247,7 @@ std::uint64_t ChainStampBelow(const Transform* transform, const Transform* stop)
 // ---------------------------------------------------------------------------------------------
 // Measuring
 
-bool ShapeSpec::SameAs(const ShapeSpec& other) const {
+bool ShapeDesc::SameAs(const ShapeDesc& other) const {
     return kind == other.kind && center == other.center && size == other.size &&
            radius == other.radius && height == other.height && direction == other.direction &&
            vertices == other.vertices && triangles == other.triangles &&
@@ -279,62 +279,62 @@ Vector3 ShapeGeometry::CapsuleAxis() const {
     return Axis(axis);
 }
 
-ShapeGeometry MeasureShape(const ShapeSpec& spec, const Vector3& lossyScale) {
+ShapeGeometry MeasureShape(const ShapeDesc& desc, const Vector3& lossyScale) {
     const Vector3 scale = Abs(lossyScale);
     ShapeGeometry g;
-    g.kind = spec.kind;
-    switch (spec.kind) {
+    g.kind = desc.kind;
+    switch (desc.kind) {
     case ShapeKind::Box: {
-        const Vector3 half = Abs(Vector3::Scale(spec.size, scale)) * 0.5f;
+        const Vector3 half = Abs(Vector3::Scale(desc.size, scale)) * 0.5f;
         g.halfExtents = Vector3::Max(half, Vector3(kMinimumSize, kMinimumSize, kMinimumSize));
         break;
     }
     case ShapeKind::Sphere:
-        g.radius = std::max(kMinimumSize, std::fabs(spec.radius) * MaxComponent(scale));
+        g.radius = std::max(kMinimumSize, std::fabs(desc.radius) * MaxComponent(scale));
         break;
     case ShapeKind::Capsule: {
-        g.axis = std::clamp(spec.direction, 0, 2);
+        g.axis = std::clamp(desc.direction, 0, 2);
         const float axial = scale[g.axis];
         const float radial = std::max(scale[(g.axis + 1) % 3], scale[(g.axis + 2) % 3]);
-        g.radius = std::max(kMinimumSize, std::fabs(spec.radius) * radial);
-        g.halfSegment = std::max(0.0f, std::fabs(spec.height) * axial * 0.5f - g.radius);
+        g.radius = std::max(kMinimumSize, std::fabs(desc.radius) * radial);
+        g.halfSegment = std::max(0.0f, std::fabs(desc.height) * axial * 0.5f - g.radius);
         break;
     }
     case ShapeKind::ConvexMesh:
     case ShapeKind::TriangleMesh:
         g.meshScale = scale;
-        g.vertices = spec.vertices;
-        g.triangles = spec.triangles;
+        g.vertices = desc.vertices;
+        g.triangles = desc.triangles;
         break;
     }
     return g;
 }
 
-Pose ShapeFrame(const ShapeSpec& spec, const Transform& transform) {
-    if (spec.kind == ShapeKind::ConvexMesh || spec.kind == ShapeKind::TriangleMesh) {
+Pose ShapeFrame(const ShapeDesc& desc, const Transform& transform) {
+    if (desc.kind == ShapeKind::ConvexMesh || desc.kind == ShapeKind::TriangleMesh) {
         return WorldPose(transform);
     }
-    return Pose{transform.TransformPoint(spec.center), transform.rotation()};
+    return Pose{transform.TransformPoint(desc.center), transform.rotation()};
 }
 
-bool MeshIsUsable(const ShapeSpec& spec, const Object* context) {
-    if (spec.kind != ShapeKind::ConvexMesh && spec.kind != ShapeKind::TriangleMesh) {
+bool MeshIsUsable(const ShapeDesc& desc, const Object* context) {
+    if (desc.kind != ShapeKind::ConvexMesh && desc.kind != ShapeKind::TriangleMesh) {
         return true;
     }
-    if (!spec.vertices || !spec.triangles || spec.vertices->empty()) {
+    if (!desc.vertices || !desc.triangles || desc.vertices->empty()) {
         return false;
     }
-    if (spec.kind == ShapeKind::ConvexMesh) {
+    if (desc.kind == ShapeKind::ConvexMesh) {
         return true; // the hull only needs points
     }
-    const std::size_t count = spec.vertices->size();
-    if (spec.triangles->empty() || spec.triangles->size() % 3 != 0) {
+    const std::size_t count = desc.vertices->size();
+    if (desc.triangles->empty() || desc.triangles->size() % 3 != 0) {
         LogError("MeshCollider needs three indices per triangle; it has " +
-                     std::to_string(spec.triangles->size()),
+                     std::to_string(desc.triangles->size()),
                  context);
         return false;
     }
-    for (int index : *spec.triangles) {
+    for (int index : *desc.triangles) {
         if (index < 0 || static_cast<std::size_t>(index) >= count) {
             LogError("MeshCollider triangle index " + std::to_string(index) + " is outside its " +
                          std::to_string(count) + " vertices",

@@ -12,7 +12,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -67,7 +66,7 @@ std::uint64_t ChainStampBelow(const Transform* transform, const Transform* stop)
 enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, ConvexMesh, TriangleMesh };
 
 // A collider's shape as its fields give it, in its object's frame before scale.
-struct ShapeSpec {
+struct ShapeDesc {
     ShapeKind kind = ShapeKind::Box;
     Vector3 center;
     Vector3 size = Vector3::one();                  // box
@@ -78,7 +77,7 @@ struct ShapeSpec {
     const std::vector<int>* triangles = nullptr;
     unsigned meshVersion = 0;
 
-    bool SameAs(const ShapeSpec& other) const;
+    bool SameAs(const ShapeDesc& other) const;
 };
 
 // A shape measured in world units about its own frame (the object's scale applied).
@@ -96,11 +95,11 @@ struct ShapeGeometry {
     Vector3 CapsuleAxis() const;
 };
 
-ShapeGeometry MeasureShape(const ShapeSpec& spec, const Vector3& lossyScale);
+ShapeGeometry MeasureShape(const ShapeDesc& desc, const Vector3& lossyScale);
 // The shape's frame in world space: the object's pose moved to the collider's centre.
-Pose ShapeFrame(const ShapeSpec& spec, const Transform& transform);
+Pose ShapeFrame(const ShapeDesc& desc, const Transform& transform);
 // False, with a log line, for a mesh whose indices do not make triangles of its vertices.
-bool MeshIsUsable(const ShapeSpec& spec, const Object* context);
+bool MeshIsUsable(const ShapeDesc& desc, const Object* context);
 
 // Bullet's copy of a triangle mesh (it keeps pointers to these arrays).
 struct MeshBuild {
@@ -157,7 +156,7 @@ struct ColliderProxy {
     bool controller = false; // a CharacterController
 
     // As last built.
-    ShapeSpec spec;
+    ShapeDesc desc;
     ShapeGeometry geometry;
     Vector3 scale = Vector3::one();
     int layer = 0;
@@ -267,14 +266,6 @@ struct Candidate {
     const btCollisionShape* shape = nullptr;
     btTransform pose;
     btCollisionObject* object = nullptr;
-};
-
-using CandidateFilter = std::function<bool(const ColliderProxy&)>;
-
-struct Penetration {
-    ColliderProxy* proxy = nullptr;
-    Vector3 normal; // out of the collider, toward the query shape
-    float depth = 0;
 };
 
 struct SweepHit {

@@ -107,7 +107,7 @@ public:
     Quaternion rotation() const;
     void SetRotation(const Quaternion& rotation);
     // A kinematic body moves there during the next fixed step, pushing what is in the way; a
-    // dynamic body is teleported there at the next step.
+    // dynamic body is teleported there at once, as by SetPosition.
     void MovePosition(const Vector3& position);
     void MoveRotation(const Quaternion& rotation);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/context.h"
 #include "engine/core/debug.h"
@@ -163,7 +164,7 @@ btTransform ColliderProxy::WorldTransform() const {
     if (object) {
         return object->getWorldTransform();
     }
-    return ToBt(ShapeFrame(spec, *collider->transform()));
+    return ToBt(ShapeFrame(desc, *collider->transform()));
 }
 
 bool ColliderProxy::InWorld() const {
@@ -389,15 +390,15 @@ BodyProxy* PhysicsWorld::BodyFor(const Collider& collider) const {
 
 bool PhysicsWorld::BuildColliderShape(ColliderProxy& proxy) {
     Collider& collider = *proxy.collider;
-    proxy.spec = ShapeSpec();
-    collider.Describe(proxy.spec);
+    proxy.desc = ShapeDesc();
+    collider.Describe(proxy.desc);
     proxy.scale = AbsScale(*collider.transform());
     proxy.shape.reset();
     proxy.mesh.reset();
-    if (!MeshIsUsable(proxy.spec, &collider)) {
+    if (!MeshIsUsable(proxy.desc, &collider)) {
         return false;
     }
-    proxy.geometry = MeasureShape(proxy.spec, proxy.scale);
+    proxy.geometry = MeasureShape(proxy.desc, proxy.scale);
     if (proxy.geometry.kind == ShapeKind::TriangleMesh && BodyFor(collider)) {
         // A body needs a closed shape: it gets the hull of the mesh.
         if (Rigidbody* rb = collider.attachedRigidbody(); rb && !rb->isKinematic()) {
@@ -439,7 +440,7 @@ void PhysicsWorld::Bind(ColliderProxy& proxy) {
     } else if (proxy.trigger) {
         proxy.body = body;
         proxy.local =
-            Relative(WorldPose(*body->rigidbody->transform()), ShapeFrame(proxy.spec, transform));
+            Relative(WorldPose(*body->rigidbody->transform()), ShapeFrame(proxy.desc, transform));
         body->triggers.push_back(&proxy);
         PlaceOwnObject(proxy, PhysicsObject::Kind::AttachedTrigger);
     } else {
@@ -475,7 +476,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderProxy& proxy, PhysicsObject::Kind kind
     proxy.owner.layers = 1u << proxy.layer;
     proxy.owner.trigger = proxy.trigger && kind != PhysicsObject::Kind::Controller;
 
-    btTransform pose = ToBt(ShapeFrame(proxy.spec, *proxy.collider->transform()));
+    btTransform pose = ToBt(ShapeFrame(proxy.desc, *proxy.collider->transform()));
     if (kind == PhysicsObject::Kind::AttachedTrigger && proxy.body->inWorld) {
         pose = proxy.body->body->getWorldTransform() * proxy.body->comFrame.inverse() *
                ToBt(proxy.local);
@@ -549,7 +550,7 @@ void PhysicsWorld::RebuildBody(BodyProxy& proxy) {
     btCompoundShape layout(false, count);
     for (int i = 0; i < count; ++i) {
         ColliderProxy& child = *proxy.solids[i];
-        child.local = Relative(objectPose, ShapeFrame(child.spec, *child.collider->transform()));
+        child.local = Relative(objectPose, ShapeFrame(child.desc, *child.collider->transform()));
         layout.addChildShape(ToBt(child.local), child.shape.get());
         masses[i] = child.geometry.Volume();
         totalVolume += masses[i];
@@ -682,7 +683,7 @@ void PhysicsWorld::MoveController(ColliderProxy& proxy, bool teleport) {
     if (!proxy.object) {
         return;
     }
-    const btTransform pose = ToBt(ShapeFrame(proxy.spec, *proxy.collider->transform()));
+    const btTransform pose = ToBt(ShapeFrame(proxy.desc, *proxy.collider->transform()));
     proxy.object->setWorldTransform(pose);
     if (teleport) {
         proxy.object->setInterpolationWorldTransform(pose);
@@ -792,10 +793,10 @@ void PhysicsWorld::SyncCollider(ColliderProxy& proxy) {
     }
     Collider& collider = *proxy.collider;
     const Transform& transform = *collider.transform();
-    ShapeSpec spec;
-    collider.Describe(spec);
+    ShapeDesc desc;
+    collider.Describe(desc);
     bool rebind =
-        !spec.SameAs(proxy.spec) || (proxy.shape && collider.isTrigger() != proxy.trigger);
+        !desc.SameAs(proxy.desc) || (proxy.shape && collider.isTrigger() != proxy.trigger);
     const std::uint64_t stamp =
         proxy.body ? ChainStampBelow(&transform, proxy.body->rigidbody->transform())
                    : ChainStamp(&transform);
@@ -836,7 +837,7 @@ void PhysicsWorld::SyncCollider(ColliderProxy& proxy) {
         if (proxy.controller) {
             MoveController(proxy, true);
         } else if (proxy.object) {
-            const btTransform pose = ToBt(ShapeFrame(proxy.spec, transform));
+            const btTransform pose = ToBt(ShapeFrame(proxy.desc, transform));
             proxy.object->setWorldTransform(pose);
             proxy.object->setInterpolationWorldTransform(pose);
             dynamics_->updateSingleAabb(proxy.object.get());
@@ -844,7 +845,7 @@ void PhysicsWorld::SyncCollider(ColliderProxy& proxy) {
         return;
     }
     const Pose local =
-        Relative(WorldPose(*proxy.body->rigidbody->transform()), ShapeFrame(proxy.spec, transform));
+        Relative(WorldPose(*proxy.body->rigidbody->transform()), ShapeFrame(proxy.desc, transform));
     if (proxy.trigger) {
         proxy.local = local;
     } else if (!SamePose(local, proxy.local)) {

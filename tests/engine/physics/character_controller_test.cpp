@@ -158,7 +158,7 @@ TEST_F(ControllerTest, WalksUpSlopesUpToTheSlopeLimit) {
 }
 
 TEST_F(ControllerTest, WalkingOffALedgeFalls) {
-    GameObject* ledge = Block("ledge", Vector3(0, 1.5f, 0), Vector3(4, 1, 4)); // top at 2
+    Block("ledge", Vector3(0, 1.5f, 0), Vector3(4, 1, 4)); // top at 2
     player->transform()->SetPosition(Vector3(0, 2.1f, 0));
     Walk(Vector3(), 10);
     EXPECT_TRUE(controller->isGrounded());
@@ -169,7 +169,6 @@ TEST_F(ControllerTest, WalkingOffALedgeFalls) {
     Walk(Vector3(), 40);
     EXPECT_TRUE(controller->isGrounded());
     EXPECT_NEAR(Position().y, controller->skinWidth(), 0.01f);
-    (void)ledge;
 }
 
 TEST_F(ControllerTest, HitsACeilingWhenJumping) {

@@ -159,7 +159,7 @@ TEST(LayerCollision, IgnoreCollisionWorksPerChildOfACompoundBody) {
     // A body of two boxes side by side; the left one may pass the floor, the right may not.
     GameObject* body = GameObject::Create("body");
     body->transform()->SetPosition(Vector3(0, 1, 0));
-    auto* rb = body->AddComponent<Rigidbody>();
+    body->AddComponent<Rigidbody>();
     Collider* parts[2];
     for (int i = 0; i < 2; ++i) {
         GameObject* part = GameObject::Create("part");
@@ -172,7 +172,6 @@ TEST(LayerCollision, IgnoreCollisionWorksPerChildOfACompoundBody) {
     EXPECT_LT(parts[0]->transform()->position().y, parts[1]->transform()->position().y - 0.2f)
         << "it tips over to the left";
     EXPECT_GT(parts[1]->transform()->position().y, -0.1f);
-    (void)rb;
 }
 
 } // namespace engine::layers_test
