@@ -1,7 +1,7 @@
 // The cost of one fixed step of a busy scene: 200 boxes dropped in columns onto a static floor,
-// where they land on each other and topple. The same world is stepped through the engine
-// (Context::Step, one fixed step a frame) and with Bullet called directly, and the ratio of the
-// two is printed at the end.
+// where they land on each other and topple, while 50 navigation agents cross the floor. The
+// same world is stepped through the engine (Context::Step, one fixed step a frame) and with
+// Bullet and Detour called directly, and the ratio of the two is printed at the end.
 //
 // Each measured run builds the scene afresh and times the first kSteps steps, so that both
 // sides see the same falls, landings and settling; the reported time is per step. The run
@@ -11,19 +11,27 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <DetourNavMeshQuery.h>
+
 #include "engine/core/core.h"
+#include "engine/nav/nav.h"
+#include "engine/nav/nav_local.h"
 #include "engine/physics/physics.h"
 
 namespace {
 
 constexpr int kBodies = 200;
+constexpr int kAgents = 50;
+constexpr float kAgentSpeed = 3.5f;
 constexpr int kSteps = 150; // three seconds of game time
 constexpr float kStep = 0.02f;
 // What the engine gives every surface and body (see engine/physics/world.cpp).
@@ -43,6 +51,18 @@ std::vector<btVector3> BoxPositions() {
     return positions;
 }
 
+// Agents start on a ring around the boxes and each walks to the opposite side.
+engine::Vector3 AgentStart(int i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / kAgents;
+    return engine::Vector3(std::cos(angle) * 30.0f, 0, std::sin(angle) * 30.0f);
+}
+
+void BuildFloorMesh() {
+    const engine::NavMeshBuildSource floor =
+        engine::NavMeshBuildSource::Box(engine::Vector3(0, -0.5f, 0), engine::Vector3(100, 1, 100));
+    engine::NavMesh::Build(std::span<const engine::NavMeshBuildSource>(&floor, 1));
+}
+
 // --- through the engine ---
 
 void BuildEngineScene() {
@@ -55,6 +75,14 @@ void BuildEngineScene() {
         box->transform()->SetPosition(Vector3(p.x(), p.y(), p.z()));
         box->AddComponent<BoxCollider>();
         box->AddComponent<Rigidbody>();
+    }
+    BuildFloorMesh();
+    for (int i = 0; i < kAgents; ++i) {
+        GameObject* walker = GameObject::Create("agent");
+        walker->transform()->SetPosition(AgentStart(i));
+        auto* agent = walker->AddComponent<NavMeshAgent>();
+        agent->speed = kAgentSpeed;
+        agent->SetDestination(AgentStart(i) * -1.0f);
     }
 }
 
@@ -113,13 +141,90 @@ struct BulletWorld {
     }
 };
 
+// The least an agent does: a path found once, then each step a move toward the next corner
+// along the mesh surface.
+struct DetourAgents {
+    struct Walker {
+        std::vector<float> corners; // x, y, z of each corner
+        std::size_t next = 0;
+        dtPolyRef poly = 0;
+        float pos[3];
+    };
+    explicit DetourAgents(engine::NavState& nav) : nav(nav) {
+        filter.setIncludeFlags(0xffff);
+        for (int i = 0; i < kAgents; ++i) {
+            Walker w;
+            const engine::Vector3 from = AgentStart(i);
+            const engine::Vector3 to = AgentStart(i) * -1.0f;
+            const float start[3] = {from.x, from.y, from.z};
+            const float end[3] = {to.x, to.y, to.z};
+            const float extents[3] = {1, 2, 1};
+            dtPolyRef endPoly = 0;
+            nav.query->findNearestPoly(start, extents, &filter, &w.poly, w.pos);
+            float endPos[3];
+            nav.query->findNearestPoly(end, extents, &filter, &endPoly, endPos);
+            dtPolyRef path[256];
+            int pathCount = 0;
+            nav.query->findPath(w.poly, endPoly, w.pos, endPos, &filter, path, &pathCount, 256);
+            float straight[3 * 64];
+            int cornerCount = 0;
+            nav.query->findStraightPath(w.pos, endPos, path, pathCount, straight, nullptr, nullptr,
+                                        &cornerCount, 64);
+            w.corners.assign(straight, straight + 3 * cornerCount);
+            walkers.push_back(std::move(w));
+        }
+    }
+
+    void Step(float dt) {
+        for (Walker& w : walkers) {
+            if (w.next * 3 >= w.corners.size()) {
+                continue;
+            }
+            const float* target = &w.corners[w.next * 3];
+            float d[3] = {target[0] - w.pos[0], 0, target[2] - w.pos[2]};
+            const float length = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+            const float move = kAgentSpeed * dt;
+            float goal[3];
+            if (length <= move) {
+                std::copy(target, target + 3, goal);
+                ++w.next;
+            } else {
+                goal[0] = w.pos[0] + d[0] / length * move;
+                goal[1] = w.pos[1];
+                goal[2] = w.pos[2] + d[2] / length * move;
+            }
+            dtPolyRef visited[16];
+            int visitedCount = 0;
+            float result[3];
+            nav.query->moveAlongSurface(w.poly, w.pos, goal, &filter, result, visited,
+                                        &visitedCount, 16);
+            if (visitedCount > 0) {
+                w.poly = visited[visitedCount - 1];
+            }
+            float height = result[1];
+            nav.query->getPolyHeight(w.poly, result, &height);
+            w.pos[0] = result[0];
+            w.pos[1] = height;
+            w.pos[2] = result[2];
+        }
+    }
+
+    engine::NavState& nav;
+    dtQueryFilter filter;
+    std::vector<Walker> walkers;
+};
+
 void BM_BulletFixedStep(benchmark::State& state) {
     for (auto _ : state) {
+        engine::Context context; // holds the Detour mesh, built the same way
+        BuildFloorMesh();
         auto bullet = std::make_unique<BulletWorld>();
+        DetourAgents agents(engine::CurrentNavState());
         bullet->world.stepSimulation(kStep, 0, kStep);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kSteps; ++i) {
             bullet->world.stepSimulation(kStep, 0, kStep);
+            agents.Step(kStep);
         }
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(elapsed.count() / kSteps);
@@ -158,8 +263,9 @@ int main(int argc, char** argv) {
     const auto bulletTime = reporter.seconds.find("BM_BulletFixedStep");
     if (engineTime != reporter.seconds.end() && bulletTime != reporter.seconds.end() &&
         bulletTime->second > 0) {
-        std::printf("Fixed step, %d bodies: engine %.1f us, Bullet %.1f us, ratio %.2f\n", kBodies,
-                    engineTime->second * 1e6, bulletTime->second * 1e6,
+        std::printf("Fixed step, %d bodies and %d agents: engine %.1f us, Bullet and Detour "
+                    "%.1f us, ratio %.2f\n",
+                    kBodies, kAgents, engineTime->second * 1e6, bulletTime->second * 1e6,
                     engineTime->second / bulletTime->second);
     }
     return 0;
