@@ -14,6 +14,29 @@ namespace detail {
 
 namespace {
 
+// The drawings added with Graphics::AddOverlay, in order.
+struct OverlayList {
+    struct Entry {
+        int id;
+        int order;
+        std::function<void(const OverlayTarget&)> draw;
+    };
+    std::vector<Entry> entries;
+    int lastId = 0;
+};
+
+void DrawOverlays(const OverlayTarget& target) {
+    OverlayList* list = Context::Current().FindState<OverlayList>();
+    if (!list || list->entries.empty()) {
+        return;
+    }
+    // An overlay may add or remove overlays while it draws.
+    const std::vector<OverlayList::Entry> entries = list->entries;
+    for (const OverlayList::Entry& entry : entries) {
+        entry.draw(target);
+    }
+}
+
 // The screen size for the duration of a drawing at another size (screenshots), so that
 // cameras place their rects and aspect ratios in the picture being drawn.
 class ScreenSizeScope {
@@ -44,6 +67,7 @@ void DrawAllCameras(RenderState& state, unsigned fbo, int width, int height) {
         return;
     }
     device->DrawCameras(state, {fbo, width, height, 0});
+    DrawOverlays({fbo, width, height});
 }
 
 Image DrawOffscreen(RenderState& state, Camera* onlyCamera, int width, int height) {
@@ -63,6 +87,7 @@ Image DrawOffscreen(RenderState& state, Camera* onlyCamera, int width, int heigh
         device->DrawCamera(state, *onlyCamera, target, Rect(0, 0, 1, 1));
     } else {
         device->DrawCameras(state, target);
+        DrawOverlays({target.fbo, width, height});
     }
     return device->Read(target);
 }
@@ -168,6 +193,23 @@ bool Graphics::OffscreenAvailable() {
 
 std::string Graphics::deviceName() {
     return detail::State().deviceName;
+}
+
+int Graphics::AddOverlay(std::function<void(const OverlayTarget&)> draw, int order) {
+    auto& list = Context::Current().State<detail::OverlayList>();
+    const int id = ++list.lastId;
+    auto at = std::upper_bound(
+        list.entries.begin(), list.entries.end(), order,
+        [](int o, const detail::OverlayList::Entry& entry) { return o < entry.order; });
+    list.entries.insert(at, {id, order, std::move(draw)});
+    return id;
+}
+
+void Graphics::RemoveOverlay(int id) {
+    if (auto* list = Context::Current().FindState<detail::OverlayList>()) {
+        std::erase_if(list->entries,
+                      [id](const detail::OverlayList::Entry& entry) { return entry.id == id; });
+    }
 }
 
 RenderStats Graphics::lastFrameStats() {

@@ -3,6 +3,7 @@
 // Step; headless runs draw only for screenshots, into an off-screen GL context the renderer
 // makes itself (SDL's "offscreen" video driver, no X server needed).
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -12,6 +13,13 @@ struct RenderStats {
     int drawCalls = 0; // meshes, sprite batches and particle systems drawn
     int objects = 0;   // renderers drawn, after culling
     int culled = 0;    // renderers skipped as outside every view
+};
+
+// Where an overlay draws: the framebuffer that holds the finished camera picture.
+struct OverlayTarget {
+    unsigned framebuffer = 0; // GL name; 0 is the default framebuffer of the current context
+    int width = 0;            // pixels
+    int height = 0;           // pixels
 };
 
 class Graphics {
@@ -34,6 +42,13 @@ public:
     static bool OffscreenAvailable();
     // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like; empty before the first context.
     static std::string deviceName();
+
+    // Adds a drawing made over the cameras' picture (the UI): run into the target framebuffer after
+    // every camera has drawn, both in RenderFrame and in whole-screen screenshots (not in
+    // CaptureCamera), while screenWidth() and screenHeight() give the picture's size. Lower order
+    // draws first. An overlay restores any GL state it changes. Returns an id for RemoveOverlay.
+    static int AddOverlay(std::function<void(const OverlayTarget&)> draw, int order = 0);
+    static void RemoveOverlay(int id);
 
     // What the last drawn frame cost.
     static RenderStats lastFrameStats();

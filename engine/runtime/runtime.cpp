@@ -7,6 +7,7 @@
 #include "engine/core/context.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/assets.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -144,6 +146,24 @@ void BuildNavigation(const Scene& scene, const Json& settings) {
     }
 }
 
+// The pointer reaches 3D objects through physics: the nearest solid collider under it.
+class PhysicsPointerRaycaster final : public PointerRaycaster3D {
+public:
+    bool Raycast(const Ray& ray, float maxDistance, int layerMask, PointerHit3D& hit) override {
+        RaycastHit found;
+        if (!Physics::Raycast(ray, found, maxDistance, layerMask,
+                              QueryTriggerInteraction::Ignore) ||
+            !found.collider) {
+            return false;
+        }
+        hit.gameObject = found.collider->gameObject();
+        hit.distance = found.distance;
+        hit.point = found.point;
+        hit.normal = found.normal;
+        return true;
+    }
+};
+
 struct Installed {
     bool done = false;
 };
@@ -156,6 +176,7 @@ void InstallRuntime(Context& context) {
         return;
     }
     installed.done = true;
+    EventSystem::current().SetRaycaster3D(std::make_unique<PhysicsPointerRaycaster>());
     SceneManager::sceneBuilt().Add([](Scene& scene, const Json& settings) {
         ApplyRenderSettings(scene, settings);
         BuildNavigation(scene, settings);
