@@ -58,43 +58,6 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
     return shader;
 }
 
-GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
-    const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
-    if (!fragment) {
-        glDeleteShader(vertex);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
-        error = std::string("program did not link: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
-GLint WrapOf(TextureWrapMode mode) {
-    switch (mode) {
-    case TextureWrapMode::Clamp:
-        return GL_CLAMP_TO_EDGE;
-    case TextureWrapMode::Mirror:
-    case TextureWrapMode::MirrorOnce:
-        return GL_MIRRORED_REPEAT;
-    default:
-        return GL_REPEAT;
-    }
-}
-
 // The colour a material draws with: "_Color", doubled "_TintColor" for the particle shaders.
 Color DrawColor(const Material& material) {
     Color color = material.HasProperty("_Color") ? material.GetColor("_Color") : Color::white();
@@ -132,6 +95,43 @@ void NormalMatrix(const Matrix4x4& m, float out[9], bool& mirrored) {
 constexpr float kIdentity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 } // namespace
+
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
+    if (!fragment) {
+        glDeleteShader(vertex);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
+        error = std::string("program did not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+GLint GlWrapMode(TextureWrapMode mode) {
+    switch (mode) {
+    case TextureWrapMode::Clamp:
+        return GL_CLAMP_TO_EDGE;
+    case TextureWrapMode::Mirror:
+    case TextureWrapMode::MirrorOnce:
+        return GL_MIRRORED_REPEAT;
+    default:
+        return GL_REPEAT;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // One camera's drawing: clear, collect what it sees, draw opaque then blended.
@@ -819,7 +819,7 @@ bool GpuDevice::Init(std::string& error) {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     deviceName_ = renderer ? renderer : "";
 
-    surface_.name = Link(kSurfaceVertexShader, kSurfaceFragmentShader, error);
+    surface_.name = LinkProgram(kSurfaceVertexShader, kSurfaceFragmentShader, error);
     if (!surface_.name) {
         return false;
     }
@@ -842,7 +842,7 @@ bool GpuDevice::Init(std::string& error) {
     surface_.fogColor = glGetUniformLocation(s, "uFogColor");
     surface_.fogParams = glGetUniformLocation(s, "uFogParams");
 
-    sky_.name = Link(kSkyVertexShader, kSkyFragmentShader, error);
+    sky_.name = LinkProgram(kSkyVertexShader, kSkyFragmentShader, error);
     if (!sky_.name) {
         return false;
     }
@@ -1041,7 +1041,7 @@ GLuint GpuDevice::TextureFor(const Texture* texture, const FrameTarget& drawingI
                                                         : GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
-    const GLint wrap = WrapOf(picture->wrapMode());
+    const GLint wrap = GlWrapMode(picture->wrapMode());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return gpu.name;

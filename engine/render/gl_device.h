@@ -14,8 +14,15 @@
 #include "engine/math/matrix4x4.h"
 #include "engine/math/rect.h"
 #include "engine/render/render_local.h"
+#include "engine/render/texture.h"
 
 namespace engine::detail {
+
+// Compiles and links a program from GLSL sources; 0, with the reason in error, when either
+// shader does not compile or the program does not link. Needs a current GL context.
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+// The GL wrap parameter of a texture wrap mode.
+GLint GlWrapMode(TextureWrapMode mode);
 
 // A framebuffer to draw into: 0 is the current context's default one.
 struct FrameTarget {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/render/gl_device.h"
 #include "engine/render/texture.h"
 #include "engine/ui/font.h"
 #include "engine/ui/ui_local.h"
@@ -37,35 +38,6 @@ void main() {
     outColor = fragmentColor * texture(picture, fragmentUv);
 }
 )";
-
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
-        error = std::string("UI shader did not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLint WrapOf(TextureWrapMode mode) {
-    switch (mode) {
-    case TextureWrapMode::Clamp:
-        return GL_CLAMP_TO_EDGE;
-    case TextureWrapMode::Mirror:
-    case TextureWrapMode::MirrorOnce:
-        return GL_MIRRORED_REPEAT;
-    case TextureWrapMode::Repeat:
-        return GL_REPEAT;
-    }
-    return GL_REPEAT;
-}
 
 // The GL state an overlay changes, put back as it was afterwards.
 class SavedState {
@@ -165,22 +137,9 @@ void UiGpu::Abandon() {
 }
 
 bool UiGpu::Init(std::string& error) {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (!fragment) {
-        glDeleteShader(vertex);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vertex);
-    glAttachShader(program_, fragment);
-    glLinkProgram(program_);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        error = "UI program did not link";
+    program_ = engine::detail::LinkProgram(kVertexShader, kFragmentShader, error);
+    if (!program_) {
+        error = "UI shaders: " + error;
         return false;
     }
     projection_ = glGetUniformLocation(program_, "projection");
@@ -303,8 +262,10 @@ GLuint UiGpu::TextureFor(const Object* texture) {
         const bool point = picture->filterMode() == FilterMode::Point;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapOf(picture->wrapMode()));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapOf(picture->wrapMode()));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S,
+                        engine::detail::GlWrapMode(picture->wrapMode()));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
+                        engine::detail::GlWrapMode(picture->wrapMode()));
         return cached.name;
     }
     if (target) {
