@@ -349,6 +349,22 @@ float QueryLength(float maxDistance) {
     return std::isnan(maxDistance) ? 0.0f : std::min(maxDistance, kLongest);
 }
 
+// A cast keeps either only the nearest hit so far (whose distance then bounds the rest of the
+// cast) or every hit.
+void Keep(RaycastHit hit, bool nearestOnly, float& nearest, std::vector<RaycastHit>& hits) {
+    if (nearestOnly) {
+        nearest = hit.distance;
+        hits.assign(1, std::move(hit));
+    } else {
+        hits.push_back(std::move(hit));
+    }
+}
+
+void SortByDistance(std::vector<RaycastHit>& hits) {
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
 std::vector<RaycastHit> RayHits(const Vector3& origin, const Vector3& direction, float maxDistance,
                                 int layerMask, QueryTriggerInteraction triggers, bool nearestOnly) {
     std::vector<RaycastHit> hits;
@@ -372,15 +388,9 @@ std::vector<RaycastHit> RayHits(const Vector3& origin, const Vector3& direction,
         if (!world.RayCandidate(candidate, origin, dir, nearestOnly ? nearest : length, hit)) {
             continue;
         }
-        if (nearestOnly) {
-            nearest = hit.distance;
-            hits.assign(1, std::move(hit));
-        } else {
-            hits.push_back(std::move(hit));
-        }
+        Keep(std::move(hit), nearestOnly, nearest, hits);
     }
-    std::sort(hits.begin(), hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    SortByDistance(hits);
     return hits;
 }
 
@@ -422,15 +432,9 @@ std::vector<RaycastHit> SweepHits(const btConvexShape& shape, const Vector3& cen
             continue;
         }
         RaycastHit hit = MakeHit(*sweep.proxy, sweep.point, sweep.normal, sweep.distance);
-        if (nearestOnly) {
-            nearest = hit.distance;
-            hits.assign(1, std::move(hit));
-        } else {
-            hits.push_back(std::move(hit));
-        }
+        Keep(std::move(hit), nearestOnly, nearest, hits);
     }
-    std::sort(hits.begin(), hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    SortByDistance(hits);
     return hits;
 }
 
