@@ -1,0 +1,275 @@
+#pragma once
+// The player's vitals: hit points, damage, healing and regeneration, hunger and thirst, death and
+// restart, the game's time scale (pause and bullet time), the zoom decision, the crosshair and
+// the "tap" reticle, the use ray, the loot-mode triggers and the level clock.
+//
+// The UI root (UIManager, UIGamePlay, UIInformationManager, BloodController), the level's
+// TimeManager, the start power-ups (PowerUp) and the loot spots (ProbPrefabsSrc) live in later
+// folders; the player reaches them through FPSPlayerHooks below.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/math/color.h"
+#include "engine/math/quaternion.h"
+#include "engine/ui/gui.h"
+
+namespace engine {
+class AudioClip;
+class Sprite;
+class Texture2D;
+} // namespace engine
+
+namespace game {
+
+class FPSRigidBodyWalker;
+class Ironsights;
+class InputControl;
+class LaunchController;
+class PlayerWeapons;
+class SmoothMouseLook;
+class WeaponEffects;
+class WorldRecenter;
+
+// Calls from the player into the later folders. Filled by the folder that owns the type when it
+// loads; kept per engine context. A caller checks that a hook is set and otherwise uses the
+// default given on each line. Component& arguments are the live UIManager / UIGamePlay /
+// TimeManager the player holds; references are valid for the call only.
+struct FPSPlayerHooks {
+    // --- UIManager (flow) ---
+    // The UIManager from the Locator. Unset: empty.
+    std::function<engine::Ref<engine::Component>()> findUIManager;
+    // UIManager.adsCount read / written (the lethal-hit log and reset). Unset: 0 / skipped.
+    std::function<int(engine::Component& managerUI)> getAdsCount;
+    std::function<void(engine::Component& managerUI, int count)> setAdsCount;
+    // Shows UIManager.saveMe, the revive popup. Unset: skipped.
+    std::function<void(engine::Component& managerUI)> showSaveMe;
+    // UIManager.SetHealth(rounded hit points, bar maximum 100). Unset: skipped.
+    std::function<void(engine::Component& managerUI, int health, int maximum)> setHealth;
+    // UIManager.SetInvulnerabilityPanelStatus(shown). Unset: skipped.
+    std::function<void(engine::Component& managerUI, bool shown)> setInvulnerabilityPanelStatus;
+    // UIManager.UpdateInvulnerabilityShieldText(seconds left). Unset: skipped.
+    std::function<void(engine::Component& managerUI, int count)> updateInvulnerabilityShieldText;
+    // Shows UIManager.SuccessForm_ (loot mode). Unset: skipped.
+    std::function<void(engine::Component& managerUI)> showSuccessForm;
+    // Shows UIManager.SerchForm (loot mode). Unset: skipped.
+    std::function<void(engine::Component& managerUI)> showSearchForm;
+
+    // --- UIInformationManager, the HUD text record (flow) ---
+    // m_HealthText: text and colour. Unset: skipped.
+    std::function<void(const std::string& text, const engine::Color& color)> setHealthText;
+    // m_TimerText: text / colour. Unset: skipped.
+    std::function<void(const std::string& text)> setTimerText;
+    std::function<void(const engine::Color& color)> setTimerTextColor;
+
+    // --- UIGamePlay, the in-level HUD record (flow) ---
+    // The UIGamePlay from the Locator. Unset: empty.
+    std::function<engine::Ref<engine::Component>()> findGamePlayUI;
+    // The first UIGamePlay found in the scene (the fallback of UISetTapElement). Unset: empty.
+    std::function<engine::Ref<engine::Component>()> findGamePlayUIInScene;
+    // Shows or hides the tap icon and the tap label and sets the icon's sprite (nullptr keeps
+    // it). Unset: skipped.
+    std::function<void(engine::Component& gamePlayUI, bool activeTap, bool activeLabel,
+                       engine::Sprite* sprite)>
+        setTapElement;
+    // Shows or hides the crosshair. Unset: skipped.
+    std::function<void(engine::Component& gamePlayUI, bool shown)> setCrosshair;
+    // The tap sprite and the swap sprite. Unset: nullptr.
+    std::function<engine::Sprite*(engine::Component& gamePlayUI)> tapSprite;
+    std::function<engine::Sprite*(engine::Component& gamePlayUI)> swapSprite;
+
+    // --- BloodController on the blood overlay (flow) ---
+    // BloodController.ResetFade on painFadeObj (already shown by the caller). Unset: skipped.
+    std::function<void(engine::GameObject& painFadeObj)> resetBloodFade;
+
+    // --- TimeManager (flow) ---
+    // The live TimeManager. Unset: empty (the clock then reads 0).
+    std::function<engine::Ref<engine::Component>()> findTimeManager;
+    // TimeManager.m_LevelIndex written.
+    std::function<void(engine::Component& timeManager, int levelIndex)> setLevelIndex;
+    // m_MinutesToBeat[index] / m_SecondsToBeat[index]; nullopt when index is out of range.
+    // Unset: nullopt.
+    std::function<std::optional<int>(engine::Component& timeManager, int index)> minutesToBeat;
+    std::function<std::optional<int>(engine::Component& timeManager, int index)> secondsToBeat;
+    // Whether the active scene is the tutorial (flow). Unset: false.
+    std::function<bool()> isTutorialScene;
+
+    // --- PowerUp (economy) ---
+    // PowerUp.armor: 1 while the armour power-up is active, else 0. Unset: 0.
+    std::function<int()> armorPowerUp;
+    // PowerUp.NoPowerUp(): clears the start power-ups on death. Unset: skipped.
+    std::function<void()> noPowerUp;
+
+    // --- ProbPrefabsSrc on a loot spot (flow) ---
+    // The item type (ItemType as int) of the object's ProbPrefabsSrc; nullopt when it has none.
+    std::function<std::optional<int>(engine::GameObject& obj)> lootItemType;
+    // The ItemType value name, for the log. Unset: the number.
+    std::function<std::string(int itemType)> itemTypeName;
+
+    static FPSPlayerHooks& Hooks();
+};
+
+class FPSPlayer : public engine::Behaviour {
+    TESSERA_TYPE(FPSPlayer, engine::Behaviour)
+public:
+    // --- collaborators, fetched when it starts ---
+    engine::Ref<LaunchController> launchController;     // from the Locator
+    engine::Ref<engine::Component> managerUI;           // UIManager (flow), from the Locator
+    engine::Ref<engine::Component> gamePlayUI;          // UIGamePlay (flow), from the Locator
+    engine::Ref<engine::Transform> cameraTransform;     // the main camera's
+    engine::Ref<Ironsights> IronsightsComponent;        // on this object
+    engine::Ref<InputControl> InputComponent;           // on this object
+    engine::Ref<FPSRigidBodyWalker> FPSWalkerComponent; // on this object
+    engine::Ref<WorldRecenter> WorldRecenterComponent;  // on this object
+    engine::Ref<PlayerWeapons> weaponManager;           // on weaponObj
+    engine::Ref<WeaponEffects> WeaponEffectsComponent;  // on weaponObj
+    engine::Ref<SmoothMouseLook> MouseLookComponent;    // on the camera's parent
+
+    // --- scene references ---
+    // Objects whose components (their own and below) are switched off on restart.
+    std::vector<engine::Ref<engine::GameObject>> children;
+    engine::Ref<engine::GameObject> weaponCameraObj;
+    engine::Ref<engine::GameObject> weaponObj;        // the weapon holder
+    engine::Ref<engine::GameObject> painFadeObj;      // the blood overlay image
+    engine::Ref<engine::GameObject> levelLoadFadeObj; // template with a LevelLoadFade
+    engine::Ref<engine::GameObject> hungerGuiObj;     // template with HungerText components
+    engine::Ref<engine::GameObject> thirstGuiObj;     // template with ThirstText components
+    engine::Ref<engine::GameObject> helpGuiObj;       // template with a HelpText
+    // The instances made from the three templates above (empty until created).
+    engine::Ref<engine::GameObject> hungerGuiObjInstance;
+    engine::Ref<engine::GameObject> thirstGuiObjInstance;
+    engine::Ref<engine::GameObject> helpGuiObjInstance;
+
+    // --- tuning ---
+    float hitPoints = 100;        // current health
+    float maximumHitPoints = 200; // healing cap
+    bool regenerateHealth = false;
+    float maxRegenHealth = 100; // regeneration only below this
+    float healthRegenDelay = 7; // s after the last damage before regeneration
+    float healthRegenRate = 25; // hit points per second
+    bool usePlayerHunger = false;
+    float hungerInterval = 7; // s per hunger point
+    float hungerPoints = 0;   // current hunger, counts up to maxHungerPoints
+    float starveInterval = 3; // s between starvation ticks
+    float starveAmt = -5;     // health change per starvation tick (through HealPlayer)
+    bool usePlayerThirst = false;
+    float thirstInterval = 7;    // s per thirst point
+    float thirstPoints = 0;      // current thirst, counts up to maxThirstPoints
+    float thirstDamInterval = 3; // s between thirst damage ticks
+    float thirstDamAmt = -5;     // health change per thirst tick (through HealPlayer)
+    bool allowBulletTime = true;
+    bool showHelpText = true;         // create the help text at start
+    float painScreenKickAmt = 0.016f; // damage kick fraction = damage / (this * 10)
+    float bulletTimeSpeed = 0.15f;    // time scale in bullet time
+    bool useSwapReticle = true;       // show the swap icon when a weapon would replace one
+    bool crosshairEnabled = true;
+    bool invencibilityActive = false; // damage ignored
+    bool bulletTimeActive = false;    // bullet time requested
+    bool zoomed = false;              // read by the weapon and the sights
+    bool restarting = false;          // set when the restart input fired
+    int _ItemType = 0;                // ItemType (flow) of the loot spot touched last; 0 none
+    engine::Ref<engine::GameObject> triggerObj; // the loot spot touched last
+
+    // --- scene data this component keeps but does not use ---
+    engine::Ref<engine::AudioClip> painLittle, painBig, painDrown, gasp, catchBreath, die, dieDrown,
+        jumpfx, enterBulletTimeFx, exitBulletTimeFx;
+    engine::Color PainColor{0.221f, 0, 0, 0.44f};
+    engine::Color painFadeColor;
+    engine::Ref<engine::Texture2D> painTexture;
+    int rayMask = 0; // layer bits
+
+    // --- operations other code calls ---
+    // Damage from every enemy, trap and explosion. A lethal hit opens the revive popup; below 1
+    // hit point every hit is ignored until healed.
+    void ApplyDamage(int damage);
+    // hitPoints = min(maximumHitPoints, hitPoints + healAmt); negative amounts hurt.
+    void HealPlayer(float healAmt);
+    void UpdateHunger(float hungerAmt);
+    void UpdateThirst(float thirstAmt);
+    // (Re)starts the routine "resetInvencibility" with the count in seconds.
+    void setInvencibilityTimer(int invencibilityTime);
+    // Death: also reached by the message "Die". Fades out and reloads the level.
+    void Die();
+    // The same as Die; nothing calls it.
+    void Respawn();
+    void ReturnToStart();
+    void ReenableCamera();
+    void Enterbullettime();
+    void Exitbullettime();
+    // Bullet time for 0.5 s of game time (routine "SlowMo").
+    engine::Routine SlowMo();
+    // Clears bullet time and stops every routine of the player (clock, invincibility).
+    void StopClock();
+    int GetMinutes() const;
+    int GetSeconds() const;
+    int CountingDownMinutes() const;
+    int CountingDownSeconds() const;
+    // activeTap / activeLabel: tap icon and tap label shown; sprite: the icon's picture.
+    void UISetTapElement(bool activeTap, bool activeLabel, engine::Sprite* sprite);
+    // true: crosshair shown, tap reticle hidden; false: the reverse.
+    void UpdateReticle(bool reticleType);
+    void ShowSuccess();
+
+    // --- small pure rules, shared with the tests ---
+    // Hit points rounded to the nearest integer, halves to even.
+    static int RoundHalfEven(float value);
+    // The health text colour: red at 25 or less, yellow at 40 or less, white otherwise.
+    static engine::Color HealthTextColor(float hitPoints);
+    // The hunger/thirst overlay colour: own colour up to 65, yellow up to 85, red above.
+    static engine::Color NeedTextColor(float points, const engine::Color& own);
+    // A drawn kick angle pushed out of (-50, 50): 30 -> 50, -10 -> -50, 0 stays 0.
+    static int KickAngle(int drawn);
+    // The kick's slerp fraction: damage / (painScreenKickAmt * 10), / 3 when zoomed, in 0..0.15.
+    static float KickFraction(int damage, float painScreenKickAmt, bool zoomed);
+    // "m:ss" as the timer text shows it (":0" before seconds below 10).
+    static std::string ClockText(int minutes, int seconds);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnGUI() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    // The invincibility countdown: count seconds with the shield text, then vulnerable again.
+    engine::Routine resetInvencibility(int count);
+    // The level clock, started when the player starts; ticks every second of game time.
+    engine::Routine LevelClock();
+    // Shows the health text and the bar (the health display rule).
+    void ShowHealth();
+    // Shows the blood overlay and restarts its fade.
+    void ShowPain();
+    // Creates a fade from levelLoadFadeObj and runs it (restart, death, level start).
+    void Fade(const engine::Color& color, float fadeLength, bool fadeIn);
+
+    float maxHungerPoints = 100; // hunger at which starving begins
+    float maxThirstPoints = 100; // thirst at which thirst damage begins
+    float zoomDelay = 0.4f;      // s; hold time separating a zoom tap from a zoom hold
+    float zoomStart = -2;        // time the zoom input went down
+
+    float timeLastDamaged = 0;
+    float lastHungerTime = 0;
+    float lastStarveTime = 0;
+    float lastThirstTime = 0;
+    float lastThirstDamTime = 0;
+    float pausedTime = 1;     // the time scale in force before pausing
+    bool zoomBtnState = true; // false once zoomStopTime was taken for the current zoom
+    float zoomStopTime = 0;   // when the zoom last ended
+    bool zoomStartState = false;
+    float zoomEnd = 0;
+    bool zoomEndState = false;
+    bool crosshairVisibleState = true;
+    bool crosshairTextureState = false;                   // true while the tap reticle shows
+    bool pickUpBtnState = true;                           // the use input was up in the last step
+    int m_CurrentMinutes = 0, m_CurrentSeconds = 0;       // elapsed level time
+    int countingDownMinutes = 0, countingDownSeconds = 0; // time left to beat
+    engine::GUIStyle GameStyle;
+    engine::GUIStyle m_BackgroundGUI;
+    bool starveDialogOpen = false; // the starvation dialog is drawn in OnGUI while set
+};
+
+} // namespace game

@@ -1,0 +1,66 @@
+#include "enemies/base_enemy.h"
+
+#include "core/explosive_object.h"
+#include "core/stats.h"
+#include "enemies/enemy_manager.h"
+#include "enemies/enemy_state_machine.h"
+#include "enemies/enemy_weapon.h"
+#include "engine/anim/animation.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
+
+namespace game {
+
+TESSERA_REFLECT(BaseEnemy) {
+    t.Field("isFollowing", &BaseEnemy::isFollowing);
+    t.Field("isAttacking", &BaseEnemy::isAttacking);
+    t.Field("isRoaming", &BaseEnemy::isRoaming);
+    t.Field("onFollowRange", &BaseEnemy::onFollowRange);
+    t.Field("onAttackRange", &BaseEnemy::onAttackRange);
+    t.Field("target", &BaseEnemy::target);
+    t.Field("alert", &BaseEnemy::alert);
+    t.Field("targetPosition", &BaseEnemy::targetPosition);
+    t.Field("spawnPoint", &BaseEnemy::spawnPoint);
+    t.Field("_collider", &BaseEnemy::_collider);
+    t.Field("_state", &BaseEnemy::_state);
+    t.Field("_properties", &BaseEnemy::_properties);
+    t.Field("_behaviour", &BaseEnemy::_behaviour);
+    t.Field("_speed", &BaseEnemy::_speed);
+    t.Field("_audio", &BaseEnemy::_audio);
+    t.Field("_distance", &BaseEnemy::_distance);
+    t.Field("_dependencies", &BaseEnemy::_dependencies);
+}
+
+engine::Vector3 BaseEnemy::eyePointPosition() const {
+    return {};
+}
+
+std::string BaseEnemy::CurrentAnimation() const {
+    return {};
+}
+
+engine::Vector3 BaseEnemy::position() const {
+    return {};
+}
+
+void BaseEnemy::SetPosition(const engine::Vector3& /*value*/) {}
+
+engine::Quaternion BaseEnemy::rotation() const {
+    return engine::Quaternion::identity();
+}
+
+void BaseEnemy::SetRotation(const engine::Quaternion& /*value*/) {}
+
+engine::Vector3 BaseEnemy::velocity() const {
+    return {};
+}
+
+void BaseEnemy::SetVelocity(const engine::Vector3& /*value*/) {}
+
+bool BaseEnemy::set() const {
+    return false;
+}
+
+} // namespace game
