@@ -12,13 +12,15 @@ namespace game {
 // The legacy character health of the older soldiers (CharacterDamage).
 class CharacterDamageReceiver {
 public:
-    virtual void ApplyDamage(float damage, engine::Vector3 attackDir, engine::Vector3 attackerPos) = 0;
+    virtual void ApplyDamage(float damage, engine::Vector3 attackDir,
+                             engine::Vector3 attackerPos) = 0;
 
 protected:
     ~CharacterDamageReceiver() = default;
 };
 
-// The flying helicopter's movement controller, which also takes damage (HelicopterMovementController).
+// The flying helicopter's movement controller, which also takes damage
+// (HelicopterMovementController).
 class HelicopterHitReceiver {
 public:
     virtual void TakeDamage(float damageTaken) = 0;
