@@ -218,17 +218,7 @@ TESSERA_REFLECT(Weapon) {
 
 void Weapon::SetCurrentValues() {}
 void Weapon::SetID() {}
-void Weapon::Fire() {}
-engine::Vector3 Weapon::SprayDirection() {
-    return engine::Vector3(0, 0, 1);
-}
-void Weapon::WeaponKick() {}
-void Weapon::HitObject(const engine::RaycastHit& /*hit*/, engine::Vector3 /*direction*/) {}
-void Weapon::FireProjectile(engine::Vector3 /*target*/, engine::Vector3 /*direction*/) {}
-void Weapon::BulletTime() {}
 void Weapon::MuzzFlash() {}
-void Weapon::ZoomAimSniperFix() {}
-void Weapon::ShowImpact(engine::Vector3 /*position*/) {}
 
 void Weapon::Start() {}
 void Weapon::OnEnable() {}
@@ -236,9 +226,6 @@ void Weapon::OnDisable() {}
 void Weapon::Update() {}
 void Weapon::FixedUpdate() {}
 
-engine::Routine Weapon::FireOneShot() {
-    co_return;
-}
 engine::Routine Weapon::Reload() {
     co_return;
 }
@@ -247,23 +234,6 @@ engine::Routine Weapon::SpawnShell() {
 }
 engine::Routine Weapon::DisableIronSights() {
     co_return;
-}
-engine::Routine Weapon::crosshairChange() {
-    co_return;
-}
-engine::Routine Weapon::HideProjectile() {
-    co_return;
-}
-engine::Routine Weapon::ProjectileFlight(engine::Vector3 /*target*/,
-                                         engine::Vector3 /*direction*/) {
-    co_return;
-}
-engine::Routine Weapon::SelfDestruct(engine::Ref<engine::GameObject> /*go*/, float /*duration*/) {
-    co_return;
-}
-
-bool Weapon::TriggerHeld() const {
-    return false;
 }
 
 } // namespace game

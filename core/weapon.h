@@ -298,6 +298,8 @@ public:
     void FixedUpdate() override;
 
 private:
+    // Fire-cycle state (weapon_fire.cpp).
+
     // Routines started by name (registered under these names).
     engine::Routine FireOneShot();       // "FireOneShot": one shot
     engine::Routine Reload();            // "Reload": one reload step; restarts itself per shell
@@ -316,8 +318,13 @@ private:
     bool IsClipWeapon() const { return bulletsToReload == bulletsPerClip; }
     bool IsMelee() const { return meleeSwingDelay != 0; }
 
+    // Trigger handling for this frame (weapon_fire.cpp); Update calls it after the reload request.
+    void HandleFireInput();
+
     // The special-shot bullet in flight, kept so that disabling the weapon can end bullet time.
     engine::Ref<engine::GameObject> flyingBullet_;
+
+    // Upkeep and reload state (weapon.cpp).
 };
 
 // Calls from the weapon into the later folders (flow, economy). Each is filled by the folder that
