@@ -6,6 +6,8 @@
 namespace game {
 
 TESSERA_REFLECT(AimingSnap) {
+    t.Field("player", &AimingSnap::player);
+    t.Field("cameraObject", &AimingSnap::cameraObject);
     t.Field("snapSensitivity", &AimingSnap::snapSensitivity);
     t.Field("distanceToCheck", &AimingSnap::distanceToCheck);
     t.Field("layerMask", &AimingSnap::layerMask);

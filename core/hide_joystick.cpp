@@ -1,5 +1,7 @@
 #include "core/hide_joystick.h"
 
+#include "core/input_hooks.h"
+#include "core/touch_controls.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene_manager.h"
@@ -52,7 +54,6 @@ void HideJoystick::Start() {
     }
     if (engine::ui::Image* image = area.get())
         image->SetRaycastTarget(false);
-    // The level clock (TimeManager) is remembered here once it lands.
 }
 
 void HideJoystick::Update() {
@@ -74,8 +75,32 @@ void HideJoystick::OnDisable() {
     }
     if (engine::ui::Image* image = area.get())
         image->SetRaycastTarget(true);
-    // Resetting the level clock's first target to 4:40 is done only when a TimeManager is
-    // present; it lands with the level flow.
+    // Leaving the sniper setup gives the level clock its usual first target back. Levels
+    // without a clock have nothing to reset.
+    if (const auto& setFirstTimeToBeat = GetInputHooks().setFirstTimeToBeat)
+        setFirstTimeToBeat(4, 40);
+}
+
+TESSERA_REFLECT(JoystickCheck) {}
+
+void JoystickCheck::Start() {
+    joystick = GetInputHooks().joystick;
+    Joystick* stick = joystick.get();
+    if (!stick) {
+        engine::LogWarning("JoystickCheck: the HUD has no joystick to show or hide", this);
+        return;
+    }
+    const engine::Scene* scene = gameObject()->scene();
+    const bool horde = scene && scene->name() == "Level1_Horde_Woods";
+    stick->gameObject()->SetActive(horde);
+    engine::Log(horde ? "显示摇杆" : "隐藏摇杆", this);
+}
+
+void JoystickCheck::Update() {
+    // Whatever switched the stick component off, it is back on by the next frame.
+    Joystick* stick = joystick.get();
+    if (stick && !stick->enabled())
+        stick->SetEnabled(true);
 }
 
 } // namespace game

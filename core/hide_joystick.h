@@ -1,6 +1,7 @@
 #pragma once
-// Hides the on-screen stick in sniper levels (where the player never walks) when the scene asks
-// for it, and gives it back when the component is switched off.
+// Scene components that show or hide the on-screen stick per mode: HideJoystick hides it in
+// sniper levels (where the player never walks) when the scene asks for it and gives it back when
+// switched off; JoystickCheck shows it only in the horde level and keeps it switched on.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ class Image;
 } // namespace engine::ui
 
 namespace game {
+
+class Joystick;
 
 class HideJoystick : public engine::Behaviour {
     TESSERA_TYPE(HideJoystick, engine::Behaviour)
@@ -27,6 +30,16 @@ private:
 
     std::vector<engine::Ref<engine::GameObject>> parts; // knob, then base
     engine::Ref<engine::ui::Image> area;
+};
+
+class JoystickCheck : public engine::Behaviour {
+    TESSERA_TYPE(JoystickCheck, engine::Behaviour)
+public:
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Ref<Joystick> joystick;
 };
 
 } // namespace game

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "core/input_hooks.h"
 #include "core/touch_controls.h"
+#include "core/ui_input_manager.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/core/time.h"
-#include "engine/data/services.h"
 #include "engine/input/input.h"
 #include "engine/input/virtual_input.h"
 
@@ -77,12 +78,21 @@ float TouchLookFactor(float pitch, float slow1, float slow2) {
     return 1;
 }
 
+TESSERA_REFLECT(InputIntents) {
+    t.Field("deadzone", &InputIntents::deadzone);
+}
+
 TESSERA_REFLECT(InputControl) {
+    t.Field("_Slide", &InputControl::_Slide);
     t.Field("keyboard", &InputControl::keyboard);
-    t.Field("deadzone", &InputControl::deadzone);
+    t.Field("m_Camera", &InputControl::m_Camera);
     t.Field("m_XLookSlow1", &InputControl::m_XLookSlow1);
     t.Field("m_XLookSlow2", &InputControl::m_XLookSlow2);
     t.Operation("OnZoomButtonClick", &InputControl::OnZoomButtonClick);
+}
+
+TESSERA_REFLECT(InputControlKeyboard) {
+    t.Field("exitHold", &InputControlKeyboard::exitHold);
 }
 
 float InputControl::mouseWheel() const {
@@ -95,8 +105,6 @@ void InputControl::OnZoomButtonClick() {
 }
 
 void InputControl::Update() {
-    // The interface root is fetched here once it exists; until then the touch path runs as with
-    // the gameplay buttons hidden.
     if (keyboard) {
         ReadKeyboard();
     } else {
@@ -104,14 +112,19 @@ void InputControl::Update() {
     }
 }
 
-void InputControl::ReadDirections() {
+void InputControlKeyboard::Update() {
+    ReadKeyboard();
+    mouseWheel = Input::GetAxis("Mouse Scroll Wheel");
+}
+
+void InputIntents::ReadDirections() {
     leftHold = Input::GetButton("Left");
     rightHold = Input::GetButton("Right");
     forwardHold = Input::GetButton("Forward");
     backHold = Input::GetButton("Back");
 }
 
-void InputControl::ReadSticksAndMove() {
+void InputIntents::ReadSticksAndMove() {
     moveXButton = ButtonAxis(leftHold, rightHold);
     moveYButton = ButtonAxis(backHold, forwardHold);
     moveInput = ApplyDeadZone(
@@ -122,14 +135,14 @@ void InputControl::ReadSticksAndMove() {
     moveY = moveYButton + moveInput.y;
 }
 
-void InputControl::ReadDpad() {
+void InputIntents::ReadDpad() {
     ReadDpadAxis(Input::GetAxis("Xbox Dpad X"), xboxDpadRightHold, xboxDpadRightPress, xbdpRstate,
                  xboxDpadLeftHold, xboxDpadLeftPress, xbdpLstate);
     ReadDpadAxis(Input::GetAxis("Xbox Dpad Y"), xboxDpadUpHold, xboxDpadUpPress, xbdpUstate,
                  xboxDpadDownHold, xboxDpadDownPress, xbdpDstate);
 }
 
-void InputControl::ReadWeaponKeys() {
+void InputIntents::ReadWeaponKeys() {
     selectWeap1Press = Input::GetButtonDown("Select Weapon 1");
     selectWeap2Press = Input::GetButtonDown("Select Weapon 2");
     selectWeap3Press = Input::GetButtonDown("Select Weapon 3");
@@ -142,7 +155,13 @@ void InputControl::ReadWeaponKeys() {
     selectWeap0Press = Input::GetButtonDown("Select Weapon 0");
 }
 
-void InputControl::ReadKeyboard() {
+void InputIntents::ClearWeaponKeys() {
+    selectWeap1Press = selectWeap2Press = selectWeap3Press = selectWeap4Press = false;
+    selectWeap5Press = selectWeap6Press = selectWeap7Press = selectWeap8Press = false;
+    selectWeap9Press = selectWeap0Press = false;
+}
+
+void InputIntents::ReadKeyboard() {
     ReadDirections();
     ReadSticksAndMove();
     const float smoothDt = engine::Time::smoothDeltaTime();
@@ -177,12 +196,32 @@ void InputControl::ReadKeyboard() {
     ReadWeaponKeys();
 }
 
+bool InputControl::TouchButtonsShown() {
+    const engine::GameObject* group = GetInputHooks().gameplayButtons.get();
+    if (!group || !group->activeInHierarchy())
+        return false;
+    if (UIInputManager::Exists())
+        return true;
+    if (!warnedNoButtons) {
+        engine::LogWarning(
+            "InputControl: the gameplay buttons are shown but no UIInputManager answers for "
+            "them; reading the engine buttons instead",
+            this);
+        warnedNoButtons = true;
+    }
+    return false;
+}
+
 void InputControl::ReadTouch() {
-    // With the gameplay buttons shown the directions, fire, zoom, use, reload, jump, crouch,
-    // sprint, pause and the weapon swaps come from the interface buttons (UIInputManager over
-    // UIButton); those are wired when the interface lands. Until then this is the buttons-hidden
-    // reading, and the button-only intents stay false.
-    ReadDirections();
+    const bool shown = TouchButtonsShown();
+    if (shown) {
+        leftHold = UIInputManager::GetLeft();
+        rightHold = UIInputManager::GetRight();
+        forwardHold = UIInputManager::GetForward();
+        backHold = UIInputManager::GetBack();
+    } else {
+        ReadDirections();
+    }
     ReadSticksAndMove();
 
     float pitch = 0;
@@ -192,27 +231,44 @@ void InputControl::ReadTouch() {
             pitch += 360;
     }
     const float factor = TouchLookFactor(pitch, m_XLookSlow1, m_XLookSlow2);
-    // The camera slider is stored as a whole number; 10 is its untouched setting, i.e. 1.0.
-    const float sensitivity = static_cast<float>(engine::PlayerPrefs::GetInt("Camera", 10)) * 0.1f;
-    Vector2 swipe(0, 0);
-    if (const Input_SlideOnImage* slide = _Slide.get())
-        swipe = slide->m_delta;
+    const float sensitivity = TouchCameraSensitivity();
+    const Input_SlideOnImage* slide = GetInputHooks().slide.get();
+    if (!slide)
+        slide = _Slide.get();
+    const Vector2 swipe = slide ? slide->m_delta : Vector2(0, 0);
     const float smoothDt = engine::Time::smoothDeltaTime();
     lookX = (swipe.x + LookAcceleration(lookInput.x, smoothDt)) * factor * sensitivity;
-    // Pitch follows the swipe in every mode: left at its last value it would keep turning the
-    // camera after the finger stopped.
+    // Pitch follows the swipe with the buttons hidden too: left at its last value it would keep
+    // turning the camera after the finger stopped.
     const bool directionHeld = leftHold || rightHold || forwardHold || backHold;
     lookY = (swipe.y + LookAcceleration(lookInput.y, smoothDt)) * (directionHeld ? factor : 1.0f) *
             sensitivity;
 
-    fireHold =
-        Input::GetAxisRaw("Xbox R Trigger") > kTriggerThreshold || VirtualInput::GetButton("Fire");
-    zoomHold =
-        Input::GetAxisRaw("Xbox L Trigger") > kTriggerThreshold || VirtualInput::GetButton("Zoom");
+    if (shown) {
+        // The zoom button is a toggle: one tap aims, the next one stops aiming.
+        if (UIInputManager::GetZoom())
+            zoomHold = !zoomHold;
+        fireHold = UIInputManager::GetFire();
+    } else {
+        fireHold = Input::GetAxisRaw("Xbox R Trigger") > kTriggerThreshold ||
+                   VirtualInput::GetButton("Fire");
+        zoomHold = Input::GetAxisRaw("Xbox L Trigger") > kTriggerThreshold ||
+                   VirtualInput::GetButton("Zoom");
+    }
     ReadDpad();
 
-    useHold = VirtualInput::GetButton("Use");
-    ReadWeaponKeys();
+    reloadPress = UIInputManager::GetReload();
+    jumpPress = UIInputManager::GetJump();
+    crouchHold = UIInputManager::GetCrouch();
+    if (shown) {
+        useHold = UIInputManager::GetPickUp();
+        // The interface has no number keys; a press left over from the hidden reading would
+        // otherwise select that weapon again every frame.
+        ClearWeaponKeys();
+    } else {
+        useHold = VirtualInput::GetButton("Use");
+        ReadWeaponKeys();
+    }
     proneHold = VirtualInput::GetButton("Prone");
     leanLeftHold = VirtualInput::GetButton("Lean Left");
     leanRightHold = VirtualInput::GetButton("Lean Right");
@@ -224,6 +280,15 @@ void InputControl::ReadTouch() {
     throwHold = VirtualInput::GetButton("Throw Object");
     helpPress = VirtualInput::GetButtonDown("Help");
     restartHold = VirtualInput::GetButton("Restart");
+    sprintHold = UIInputManager::GetRun();
+    pausePress = UIInputManager::GetPause();
+    // The swap buttons are read as held: a held swap button steps every frame it is held.
+    selectNextPress = UIInputManager::GetRightSwap();
+    selectPrevPress = UIInputManager::GetleftSwap();
+    // The touch interface has no jump hold or fire-mode button; after a switch from the
+    // keyboard these must not stay set.
+    jumpHold = false;
+    fireModePress = false;
 }
 
 } // namespace game

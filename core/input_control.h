@@ -1,9 +1,9 @@
 #pragma once
 // The player's intents for one frame: buttons held and pressed, move and look axes. Every frame
 // they are read either from the keyboard, mouse and gamepad through the named input buttons and
-// axes, or from the touch screen (the on-screen joystick, the swipe-to-look area and the virtual
-// buttons of the on-screen controls). The player, the walker, the weapons and the camera read
-// the plain fields below.
+// axes, or from the touch screen (the interface's own buttons through UIInputManager, the
+// on-screen joystick, the swipe-to-look area and the virtual buttons of the on-screen controls).
+// The player, the walker, the weapons and the camera read the plain fields below.
 
 #include "engine/core/core.h"
 #include "engine/math/vector2.h"
@@ -21,13 +21,11 @@ float LookAcceleration(float value, float smoothDeltaTime);
 // turns more gently, so aiming near the feet or the sky stays controllable.
 float TouchLookFactor(float pitch, float slow1, float slow2);
 
-class InputControl : public engine::Behaviour {
-    TESSERA_TYPE(InputControl, engine::Behaviour)
+// The intents both input components publish, and the keyboard, mouse and gamepad reading
+// they share. The player, the walker, the weapons and the camera read these fields.
+class InputIntents : public engine::Behaviour {
+    TESSERA_TYPE(InputIntents, engine::Behaviour)
 public:
-    // Until the interface root lands the swipe area is taken from here.
-    engine::Ref<Input_SlideOnImage> _Slide;
-    bool keyboard = true;
-
     bool fireHold = false, zoomHold = false, jumpHold = false, crouchHold = false;
     bool proneHold = false, sprintHold = false, leanLeftHold = false, leanRightHold = false;
     bool useHold = false, moveHold = false, throwHold = false, restartHold = false;
@@ -41,9 +39,9 @@ public:
     bool selectWeap0Press = false;
 
     bool leftHold = false, rightHold = false, forwardHold = false, backHold = false;
-    float moveXButton = 0, moveYButton = 0;
-    float deadzone = 0.25f;
-    float moveX = 0, moveY = 0;
+    float moveXButton = 0, moveYButton = 0; // -1, 0 or 1 from the direction holds
+    float deadzone = 0.25f;                 // radial, of both analogue sticks
+    float moveX = 0, moveY = 0;             // buttons plus stick, not clamped
     float lookX = 0, lookY = 0;
 
     bool xboxDpadLeftHold = false, xboxDpadRightHold = false;
@@ -51,8 +49,34 @@ public:
     bool xboxDpadLeftPress = false, xboxDpadRightPress = false;
     bool xboxDpadUpPress = false, xboxDpadDownPress = false;
 
-    engine::Ref<engine::Transform> m_Camera;
-    float m_XLookSlow1 = 1, m_XLookSlow2 = 1;
+protected:
+    InputIntents() = default;
+
+    void ReadKeyboard();
+    void ReadDirections();
+    void ReadSticksAndMove();
+    void ReadDpad();
+    void ReadWeaponKeys();
+    void ClearWeaponKeys();
+
+    engine::Vector2 moveInput;
+    engine::Vector2 lookInput;
+
+private:
+    bool xbdpLstate = false, xbdpRstate = false, xbdpUstate = false, xbdpDstate = false;
+};
+
+// The player's input: keyboard, mouse and gamepad, or the touch screen.
+class InputControl : public InputIntents {
+    TESSERA_TYPE(InputControl, InputIntents)
+public:
+    // Read only when the interface root lends no swipe area (see InputHooks::slide).
+    engine::Ref<Input_SlideOnImage> _Slide;
+    bool keyboard = true; // false: touch
+
+    engine::Ref<engine::Transform> m_Camera; // its pitch slows the touch look
+    float m_XLookSlow1 = 1;                  // touch-look factor at moderate pitch
+    float m_XLookSlow2 = 1;                  // ... and at steep pitch
 
     float mouseWheel() const;
 
@@ -61,16 +85,20 @@ public:
     void OnZoomButtonClick();
 
 private:
-    void ReadKeyboard();
     void ReadTouch();
-    void ReadDirections();
-    void ReadSticksAndMove();
-    void ReadDpad();
-    void ReadWeaponKeys();
+    bool TouchButtonsShown();
 
-    engine::Vector2 moveInput;
-    engine::Vector2 lookInput;
-    bool xbdpLstate = false, xbdpRstate = false, xbdpUstate = false, xbdpDstate = false;
+    bool warnedNoButtons = false;
+};
+
+// The desktop-only input component: the keyboard path alone, with the wheel as a field.
+class InputControlKeyboard : public InputIntents {
+    TESSERA_TYPE(InputControlKeyboard, InputIntents)
+public:
+    float mouseWheel = 0;  // "Mouse Scroll Wheel" of this frame
+    bool exitHold = false; // kept for scenes; nothing sets it
+
+    void Update() override;
 };
 
 } // namespace game

@@ -20,9 +20,11 @@ TESSERA_REFLECT(SmoothLookBase) {
     t.Field("smoothSpeed", &SmoothLookBase::smoothSpeed);
     t.Field("recoilX", &SmoothLookBase::recoilX);
     t.Field("recoilY", &SmoothLookBase::recoilY);
+    t.Field("inputControl", &SmoothLookBase::inputControl);
 }
 TESSERA_REFLECT(SmoothMouseLook) {
     t.Field("isSnapping", &SmoothMouseLook::isSnapping);
+    t.Field("currentEnemy", &SmoothMouseLook::currentEnemy);
 }
 TESSERA_REFLECT(SmoothMouseLookKeyboard) {}
 

@@ -21,8 +21,13 @@ int JoystickRadiusForSlider(float sliderValue) {
 
 TESSERA_REFLECT(Joystick) {
     t.Field("deactivate", &Joystick::deactivate);
+    t.Field("axesToUse", &Joystick::axesToUse);
     t.Field("horizontalAxisName", &Joystick::horizontalAxisName);
     t.Field("verticalAxisName", &Joystick::verticalAxisName);
+    t.Field("bottom", &Joystick::bottom);
+    t.Field("top", &Joystick::top);
+    t.Field("sliderRadius", &Joystick::sliderRadius);
+    t.Field("graphic", &Joystick::graphic);
     t.Operation("CreateVirtualAxes", &Joystick::CreateVirtualAxes);
     t.Operation("UpdateRadiusFromSlider", &Joystick::UpdateRadiusFromSlider);
 }

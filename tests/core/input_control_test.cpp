@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "core/input_control.h"
+#include "core/input_hooks.h"
 #include "core/touch_controls.h"
+#include "core/ui_input_manager.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/data/services.h"
@@ -253,6 +256,307 @@ TEST_F(InputControlTest, ZoomButtonClickReachesTheSceneInputControl) {
     EXPECT_TRUE(touch->zoomHold);
     button->onClick.Invoke();
     EXPECT_FALSE(touch->zoomHold);
+}
+
+// The interface's button widget lives with the front end; the input layer only needs its
+// held state, which the tests set by hand.
+class TestHoldButton : public HoldButton {
+    TESSERA_TYPE(TestHoldButton, HoldButton)
+};
+TESSERA_REFLECT(TestHoldButton) {}
+
+using ButtonSlot = engine::Ref<HoldButton> UIInputManager::*;
+
+const std::vector<ButtonSlot>& AllButtonSlots() {
+    static const std::vector<ButtonSlot> slots = {
+        &UIInputManager::m_RightSwapButton, &UIInputManager::m_LeftSwapButton,
+        &UIInputManager::m_FireButton,      &UIInputManager::m_ReloadButton,
+        &UIInputManager::m_ZoomButton,      &UIInputManager::m_JumpButton,
+        &UIInputManager::m_RunButton,       &UIInputManager::m_CrouchButton,
+        &UIInputManager::m_PauseButton,     &UIInputManager::m_PickUpButton};
+    return slots;
+}
+
+// A gameplay interface: the manager with all ten buttons, and the button group the interface
+// root lends to the input layer.
+UIInputManager* MakeInterface() {
+    GameObject* group = GameObject::Create("GamePlayButtons");
+    auto* manager = group->AddComponent<UIInputManager>();
+    for (ButtonSlot slot : AllButtonSlots())
+        manager->*slot = GameObject::Create("Button")->AddComponent<TestHoldButton>();
+    manager->m_MoveCamera = GameObject::Create("MoveCamera")->AddComponent<UIMovementTouch>();
+    GetInputHooks().gameplayButtons = group;
+    return manager;
+}
+
+TEST_F(InputControlTest, InterfaceQueriesHoldOrFireOncePerPress) {
+    EXPECT_FALSE(UIInputManager::GetFire()) << "no interface: every query reads false";
+    EXPECT_FALSE(UIInputManager::GetReload());
+    EXPECT_EQ(UIInputManager::GetLookX(), 0);
+
+    UIInputManager* manager = MakeInterface();
+    struct Query {
+        ButtonSlot slot;
+        bool (*read)();
+        bool oneShot;
+    };
+    const Query queries[] = {
+        {&UIInputManager::m_FireButton, &UIInputManager::GetFire, false},
+        {&UIInputManager::m_RunButton, &UIInputManager::GetRun, false},
+        {&UIInputManager::m_CrouchButton, &UIInputManager::GetCrouch, false},
+        {&UIInputManager::m_PickUpButton, &UIInputManager::GetPickUp, false},
+        {&UIInputManager::m_RightSwapButton, &UIInputManager::GetRightSwap, false},
+        {&UIInputManager::m_LeftSwapButton, &UIInputManager::GetleftSwap, false},
+        {&UIInputManager::m_ReloadButton, &UIInputManager::GetReload, true},
+        {&UIInputManager::m_ZoomButton, &UIInputManager::GetZoom, true},
+        {&UIInputManager::m_JumpButton, &UIInputManager::GetJump, true},
+        {&UIInputManager::m_PauseButton, &UIInputManager::GetPause, true}};
+    for (const Query& pressed : queries) {
+        for (ButtonSlot slot : AllButtonSlots())
+            (manager->*slot)->m_Status = false;
+        (manager->*pressed.slot)->m_Status = true;
+        for (const Query& other : queries) {
+            if (&other != &pressed) {
+                EXPECT_FALSE(other.read()) << "one button answers only its own query";
+            }
+        }
+        EXPECT_TRUE(pressed.read());
+        EXPECT_EQ(pressed.read(), !pressed.oneShot) << "a one-shot press goes to its first reader";
+    }
+
+    manager->getForward = true;
+    manager->getLeft = true;
+    EXPECT_TRUE(UIInputManager::GetForward());
+    EXPECT_TRUE(UIInputManager::GetLeft());
+    EXPECT_FALSE(UIInputManager::GetBack());
+    EXPECT_FALSE(UIInputManager::GetRight());
+    EXPECT_TRUE(UIInputManager::GetFastWalk());
+}
+
+TEST_F(InputControlTest, TheFirstInterfaceStaysTheInstance) {
+    UIInputManager* first = MakeInterface();
+    auto* second = GameObject::Create("Second")->AddComponent<UIInputManager>();
+    second->getBack = true;
+    context.Step(kFrame);
+    EXPECT_EQ(UIInputManager::I().get(), first);
+    EXPECT_FALSE(UIInputManager::GetBack());
+    EXPECT_FALSE(second->destroyPending()) << "a later one is kept, only not asked";
+    engine::Destroy(first->gameObject());
+    context.Step(kFrame);
+    EXPECT_FALSE(UIInputManager::Exists());
+    EXPECT_FALSE(UIInputManager::GetFire());
+}
+
+TEST_F(InputControlTest, InterfaceReferencesAreSetByReflection) {
+    // A copy goes through the reflected fields: references inside the copied tree must follow.
+    GameObject* root = GameObject::Create("GamePlayButtons");
+    auto* manager = root->AddComponent<UIInputManager>();
+    GameObject* fire = GameObject::Create("Fire");
+    fire->transform()->SetParent(root->transform());
+    manager->m_FireButton = fire->AddComponent<TestHoldButton>();
+    manager->m_MoveCamera = fire->AddComponent<UIMovementTouch>();
+    auto* control = GameObject::Create("FPS Player")->AddComponent<InputControl>();
+    control->m_Camera = fire->transform();
+
+    auto* copy = engine::Instantiate(*root)->GetComponent<UIInputManager>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->m_FireButton);
+    EXPECT_NE(copy->m_FireButton.get(), manager->m_FireButton.get());
+    EXPECT_EQ(copy->m_FireButton->transform()->parent(), copy->transform());
+    EXPECT_EQ(copy->m_MoveCamera->gameObject(), copy->m_FireButton->gameObject());
+    EXPECT_EQ(engine::Instantiate(*control)->m_Camera.get(), fire->transform());
+}
+
+TEST_F(InputControlTest, LookDragAreaMeasuresItsFingerPerFrame) {
+    UIInputManager* manager = MakeInterface();
+    UIMovementTouch* area = manager->m_MoveCamera.get();
+    InputFeed::TouchBegan(3, {100, 100});
+    context.Step(kFrame);
+    engine::PointerEventData down;
+    down.pointerId = 3;
+    down.position = Vector2(100, 100);
+    area->OnPointerDown(down);
+    EXPECT_TRUE(area->pointerDown());
+    EXPECT_EQ(area->touchIndex, 0);
+
+    InputFeed::TouchMoved(3, {130, 90});
+    context.Step(kFrame);
+    EXPECT_FLOAT_EQ(UIInputManager::GetLookX(), 30);
+    EXPECT_FLOAT_EQ(UIInputManager::GetLookY(), -10);
+    context.Step(kFrame);
+    EXPECT_EQ(area->m_DistanceMoved, Vector2(0, 0)) << "the finger rests";
+
+    area->OnPointerUp(down);
+    InputFeed::TouchEnded(3);
+    context.Step(kFrame);
+    EXPECT_EQ(UIInputManager::GetLookX(), 0);
+}
+
+// Each keyboard binding and the touch interface control that stands for it give the same
+// intent on the frame they are pressed, and the same on the frame after while still held.
+TEST(InputControlTable, KeyboardAndInterfaceButtonsGiveTheSameIntents) {
+    using Intent = bool InputIntents::*;
+    struct Case {
+        KeyCode key;
+        ButtonSlot button;
+        Intent intent;
+        bool stillHeld; // the intent while the key or button stays down
+    };
+    for (const Case& c :
+         {Case{KeyCode::Mouse0, &UIInputManager::m_FireButton, &InputIntents::fireHold, true},
+          Case{KeyCode::C, &UIInputManager::m_CrouchButton, &InputIntents::crouchHold, true},
+          Case{KeyCode::LeftShift, &UIInputManager::m_RunButton, &InputIntents::sprintHold, true},
+          Case{KeyCode::E, &UIInputManager::m_PickUpButton, &InputIntents::useHold, true},
+          Case{KeyCode::R, &UIInputManager::m_ReloadButton, &InputIntents::reloadPress, false},
+          Case{KeyCode::Space, &UIInputManager::m_JumpButton, &InputIntents::jumpPress, false},
+          Case{KeyCode::P, &UIInputManager::m_PauseButton, &InputIntents::pausePress, false},
+          Case{KeyCode::RightBracket, &UIInputManager::m_RightSwapButton,
+               &InputIntents::selectNextPress, false},
+          Case{KeyCode::LeftBracket, &UIInputManager::m_LeftSwapButton,
+               &InputIntents::selectPrevPress, false}}) {
+        engine::Context fresh;
+        engine::SetConsoleLogging(false);
+        auto* keys = Make(true);
+        auto* touch = Make(false);
+        UIInputManager* manager = MakeInterface();
+        InputFeed::KeyDown(c.key);
+        (manager->*c.button)->m_Status = true;
+        fresh.Step(kFrame);
+        EXPECT_TRUE(keys->*c.intent) << static_cast<int>(c.key);
+        EXPECT_TRUE(touch->*c.intent) << static_cast<int>(c.key);
+        fresh.Step(kFrame);
+        EXPECT_EQ(keys->*c.intent, c.stillHeld) << static_cast<int>(c.key);
+        // The swap buttons step on every held frame; the keys and the one-shots do not.
+        const bool swap = c.intent == &InputIntents::selectNextPress ||
+                          c.intent == &InputIntents::selectPrevPress;
+        EXPECT_EQ(touch->*c.intent, c.stillHeld || swap) << static_cast<int>(c.key);
+        engine::SetConsoleLogging(true);
+    }
+}
+
+TEST(InputControlTable, KeyboardAndInterfaceDirectionsGiveTheSameMove) {
+    struct Case {
+        std::initializer_list<KeyCode> keys;
+        bool left, right, forward, back;
+    };
+    struct Move {
+        bool left, back;
+        float x, y;
+    };
+    // Each side in a context of its own, so the touch path cannot pass by reading the keys.
+    const auto byKeys = [](const Case& c) {
+        engine::Context fresh;
+        auto* keys = Make(true);
+        for (KeyCode key : c.keys)
+            InputFeed::KeyDown(key);
+        fresh.Step(kFrame);
+        return Move{keys->leftHold, keys->backHold, keys->moveX, keys->moveY};
+    };
+    const auto byInterface = [](const Case& c) {
+        engine::Context fresh;
+        auto* touch = Make(false);
+        UIInputManager* manager = MakeInterface();
+        manager->getLeft = c.left;
+        manager->getRight = c.right;
+        manager->getForward = c.forward;
+        manager->getBack = c.back;
+        fresh.Step(kFrame);
+        return Move{touch->leftHold, touch->backHold, touch->moveX, touch->moveY};
+    };
+    for (const Case& c : {Case{{KeyCode::A}, true, false, false, false},
+                          Case{{KeyCode::W, KeyCode::D}, false, true, true, false},
+                          Case{{KeyCode::A, KeyCode::D, KeyCode::S}, true, true, false, true}}) {
+        const Move keys = byKeys(c);
+        const Move touch = byInterface(c);
+        EXPECT_EQ(touch.left, keys.left);
+        EXPECT_EQ(touch.back, keys.back);
+        EXPECT_EQ(touch.x, keys.x);
+        EXPECT_EQ(touch.y, keys.y);
+        EXPECT_TRUE(keys.x != 0 || keys.y != 0);
+    }
+}
+
+TEST_F(InputControlTest, InterfaceZoomTapsToggleAndHiddenButtonsUseTheEngineButtons) {
+    auto* touch = Make(false);
+    UIInputManager* manager = MakeInterface();
+    HoldButton* zoom = manager->m_ZoomButton.get();
+    zoom->m_Status = true;
+    context.Step(kFrame);
+    EXPECT_TRUE(touch->zoomHold);
+    context.Step(kFrame);
+    EXPECT_TRUE(touch->zoomHold) << "the tap was consumed; aiming stays on";
+    zoom->m_Status = true;
+    context.Step(kFrame);
+    EXPECT_FALSE(touch->zoomHold);
+
+    // Hidden buttons: fire and the directions come from the engine buttons, not the interface.
+    manager->m_FireButton->m_Status = true;
+    manager->getForward = true;
+    engine::GameObject* hidden = GameObject::Create("Hidden");
+    hidden->SetActive(false);
+    GetInputHooks().gameplayButtons = hidden;
+    context.Step(kFrame);
+    EXPECT_FALSE(touch->fireHold);
+    EXPECT_FALSE(touch->forwardHold);
+    VirtualInput::SetButtonDown("Fire");
+    InputFeed::KeyDown(KeyCode::W);
+    context.Step(kFrame);
+    EXPECT_TRUE(touch->fireHold);
+    EXPECT_TRUE(touch->forwardHold);
+}
+
+TEST_F(InputControlTest, ShownButtonsWithoutAManagerWarnOnceAndReadTheEngineButtons) {
+    auto* touch = Make(false);
+    GetInputHooks().gameplayButtons = GameObject::Create("GamePlayButtons");
+    InputFeed::KeyDown(KeyCode::D);
+    context.StepFrames(3, kFrame);
+    EXPECT_TRUE(touch->rightHold);
+    int warnings = 0;
+    for (const engine::LogRecord& record : capture.records())
+        warnings += record.message.find("no UIInputManager") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(InputControlTest, InterfaceSwipeAreaAndSliderDriveTheTouchLook) {
+    auto* touch = Make(false);
+    MakeInterface();
+    auto* own = GameObject::Create("OwnSlide")->AddComponent<Input_SlideOnImage>();
+    auto* lent = GameObject::Create("RootSlide")->AddComponent<Input_SlideOnImage>();
+    touch->_Slide = own;
+    GetInputHooks().slide = lent;
+    auto* slider = GameObject::Create("CameraSlider")->AddComponent<engine::ui::Slider>();
+    slider->SetMaxValue(20);
+    slider->SetValue(15);
+    GetInputHooks().cameraSlider = slider;
+    engine::PlayerPrefs::SetInt("Camera", 5); // the slider wins over the stored value
+    context.Step(kFrame);
+    own->m_delta = Vector2(100, 100);
+    lent->m_delta = Vector2(2, 4);
+    touch->Update();
+    EXPECT_NEAR(touch->lookX, 3, 1e-4f);
+    EXPECT_NEAR(touch->lookY, 6, 1e-4f);
+}
+
+TEST_F(InputControlTest, KeyboardOnlyComponentMatchesTheKeyboardPath) {
+    auto* control = Make(true);
+    auto* keyboardOnly = GameObject::Create("Desktop")->AddComponent<InputControlKeyboard>();
+    InputFeed::KeyDown(KeyCode::W);
+    InputFeed::KeyDown(KeyCode::Mouse0);
+    InputFeed::KeyDown(KeyCode::Alpha7);
+    InputFeed::MouseMoveBy({12, -6});
+    InputFeed::Scroll({0, 1});
+    VirtualInput::SetAxis("Joystick Look X", 0.8f);
+    context.Step(kFrame);
+    EXPECT_EQ(keyboardOnly->moveY, control->moveY);
+    EXPECT_EQ(keyboardOnly->fireHold, control->fireHold);
+    EXPECT_EQ(keyboardOnly->selectWeap7Press, control->selectWeap7Press);
+    EXPECT_FLOAT_EQ(keyboardOnly->lookX, control->lookX);
+    EXPECT_FLOAT_EQ(keyboardOnly->lookY, control->lookY);
+    EXPECT_TRUE(keyboardOnly->fireHold && keyboardOnly->selectWeap7Press);
+    EXPECT_NE(keyboardOnly->lookX, 0);
+    EXPECT_FLOAT_EQ(keyboardOnly->mouseWheel, control->mouseWheel());
+    EXPECT_GT(keyboardOnly->mouseWheel, 0);
+    EXPECT_FALSE(keyboardOnly->exitHold);
 }
 
 } // namespace game::input_control_test

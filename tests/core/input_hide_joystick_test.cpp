@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/hide_joystick.h"
+#include "core/input_hooks.h"
+#include "core/touch_controls.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
@@ -30,6 +32,75 @@ TEST(HideJoystick, OutsideSniperLevelsTheStickIsShownAndTheSearchIsLogged) {
     knob->SetActive(false);
     hider->SetEnabled(false); // no level clock in this scene: showing the stick must not fail
     EXPECT_TRUE(knob->activeSelf());
+    engine::SetConsoleLogging(true);
+}
+
+TEST(HideJoystick, InSniperLevelsTheStickHidesAndSwitchingOffResetsTheLevelClock) {
+    engine::SetConsoleLogging(false);
+    engine::Context context;
+    context.activeScene().SetName("Level1SniperDefence");
+    int minutes = -1, seconds = -1;
+    GetInputHooks().setFirstTimeToBeat = [&](int m, int s) {
+        minutes = m;
+        seconds = s;
+    };
+    GameObject* knob = GameObject::Create("joystick_top_a");
+    GameObject* base = GameObject::Create("joystick_bottom");
+    auto* hider = GameObject::Create("HideJoystick")->AddComponent<HideJoystick>();
+    hider->hideJoystick = true;
+    context.Step(1.0 / 60.0);
+    EXPECT_FALSE(knob->activeSelf());
+    EXPECT_FALSE(base->activeSelf());
+    knob->SetActive(true);
+    context.Step(1.0 / 60.0);
+    EXPECT_FALSE(knob->activeSelf()) << "shown again by someone else, hidden again";
+    EXPECT_EQ(minutes, -1);
+
+    hider->SetEnabled(false);
+    EXPECT_TRUE(knob->activeSelf());
+    EXPECT_TRUE(base->activeSelf());
+    EXPECT_EQ(minutes, 4);
+    EXPECT_EQ(seconds, 40);
+    GetInputHooks().setFirstTimeToBeat = nullptr; // it refers to this test's locals
+    engine::SetConsoleLogging(true);
+}
+
+TEST(JoystickCheck, ShowsTheStickOnlyInTheHordeLevelAndKeepsItOn) {
+    struct Case {
+        const char* scene;
+        bool shown;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{"Level1_Horde_Woods", true, "显示摇杆"}, Case{"Level1Linear", false, "隐藏摇杆"},
+          Case{"Level1_Horde_Woods2", false, "隐藏摇杆"}}) {
+        engine::SetConsoleLogging(false);
+        engine::Context context;
+        engine::LogCapture capture;
+        context.activeScene().SetName(c.scene);
+        GameObject* stickObject = GameObject::Create("joystick_area");
+        stickObject->SetActive(!c.shown);
+        auto* stick = stickObject->AddComponent<Joystick>();
+        GetInputHooks().joystick = stick;
+        GameObject::Create("JoystickCheck")->AddComponent<JoystickCheck>();
+        context.Step(1.0 / 60.0);
+        EXPECT_EQ(stickObject->activeSelf(), c.shown) << c.scene;
+        EXPECT_TRUE(capture.Contains(c.line)) << c.scene;
+
+        stick->SetEnabled(false);
+        context.Step(1.0 / 60.0);
+        EXPECT_TRUE(stick->enabled()) << c.scene;
+        engine::SetConsoleLogging(true);
+    }
+}
+
+TEST(JoystickCheck, WithoutAHudJoystickItWarnsAndDoesNothing) {
+    engine::SetConsoleLogging(false);
+    engine::Context context;
+    engine::LogCapture capture;
+    GameObject::Create("JoystickCheck")->AddComponent<JoystickCheck>();
+    context.StepFrames(2, 1.0 / 60.0);
+    EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 1);
     engine::SetConsoleLogging(true);
 }
 
