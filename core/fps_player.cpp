@@ -3,16 +3,30 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/camera_kick.h"
+#include "core/data.h"
 #include "core/fps_rigid_body_walker.h"
 #include "core/input_control.h"
 #include "core/ironsights.h"
 #include "core/launch_controller.h"
+#include "core/legacy_texts.h"
+#include "core/level_load_fade.h"
+#include "core/locator.h"
 #include "core/player_weapons.h"
+#include "core/scene_management.h"
 #include "core/smooth_mouse_look.h"
+#include "core/weapon.h"
 #include "core/weapon_effects.h"
+#include "core/weapon_pickup.h"
 #include "core/world_recenter.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
+#include "engine/math/mathf.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/render/texture.h"
+#include "engine/window/screen.h"
 
 namespace game {
 
@@ -149,23 +163,252 @@ std::string FPSPlayer::ClockText(int minutes, int seconds) {
     return std::to_string(minutes) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds);
 }
 
-// --- stubs: the behaviour is written against these declarations ---
+// --- helpers ---
 
-void FPSPlayer::ApplyDamage(int) {}
-void FPSPlayer::HealPlayer(float) {}
-void FPSPlayer::UpdateHunger(float) {}
-void FPSPlayer::UpdateThirst(float) {}
-void FPSPlayer::setInvencibilityTimer(int) {}
-void FPSPlayer::Die() {}
-void FPSPlayer::Respawn() {}
-void FPSPlayer::ReturnToStart() {}
-void FPSPlayer::ReenableCamera() {}
-void FPSPlayer::Enterbullettime() {}
-void FPSPlayer::Exitbullettime() {}
-engine::Routine FPSPlayer::SlowMo() {
-    co_return;
+namespace {
+
+constexpr engine::Color kBlack{0, 0, 0, 1};
+constexpr engine::Color kWhite{1, 1, 1, 1};
+constexpr engine::Color kRed{1, 0, 0, 1};
+
+// Layer pairs that never collide in a level (11 is the player, 9 the falling targets, 13 the
+// enemies). The matrix belongs to the physics world, so every level start sets it again.
+constexpr int kIgnoredLayerPairs[][2] = {{11, 12}, {12, 12}, {11, 9}, {9, 13}, {8, 2},
+                                         {8, 13},  {8, 12},  {8, 11}, {8, 10}, {8, 9}};
+
+float Now() {
+    return engine::Time::time();
 }
-void FPSPlayer::StopClock() {}
+
+} // namespace
+
+engine::Component* FPSPlayer::UI() const {
+    return managerUI ? managerUI.get() : nullptr;
+}
+
+void FPSPlayer::ShowHealth() {
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    const int rounded = RoundHalfEven(hitPoints);
+    if (hooks.setHealthText)
+        hooks.setHealthText("血量: " + std::to_string(rounded), HealthTextColor(hitPoints));
+    if (hooks.setHealth && UI())
+        hooks.setHealth(*UI(), rounded, 100);
+}
+
+void FPSPlayer::ShowPain() {
+    if (!painFadeObj)
+        return;
+    painFadeObj->SetActive(true);
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    if (hooks.resetBloodFade)
+        hooks.resetBloodFade(*painFadeObj);
+}
+
+void FPSPlayer::Fade(const engine::Color& color, float fadeLength, bool fadeIn) {
+    if (!levelLoadFadeObj) {
+        engine::LogWarning("FPSPlayer: no levelLoadFadeObj, the fade is skipped", name());
+        return;
+    }
+    engine::GameObject* clone = engine::Instantiate(*levelLoadFadeObj);
+    LevelLoadFade* fade = clone ? clone->GetComponent<LevelLoadFade>() : nullptr;
+    if (!fade) {
+        engine::LogWarning("FPSPlayer: levelLoadFadeObj has no LevelLoadFade, the fade is skipped",
+                           name());
+        if (clone)
+            engine::Destroy(clone);
+        return;
+    }
+    fade->FadeAndLoadLevel(color, fadeLength, fadeIn);
+}
+
+template <class Text>
+engine::Ref<engine::GameObject>
+FPSPlayer::CreateNeedOverlay(const engine::Ref<engine::GameObject>& from,
+                             std::vector<engine::Color>& ownColors) {
+    ownColors.clear();
+    if (!from) {
+        engine::LogWarning("FPSPlayer: the need overlay template is missing", name());
+        return {};
+    }
+    engine::GameObject* overlay = engine::Instantiate(*from);
+    if (!overlay)
+        return {};
+    for (const Text* text : overlay->GetComponentsInChildren<Text>(true))
+        ownColors.push_back(text->textColor);
+    return engine::Ref<engine::GameObject>(overlay);
+}
+
+template <class Text>
+void FPSPlayer::ShowNeed(const engine::Ref<engine::GameObject>& overlay, float points,
+                         const std::vector<engine::Color>& ownColors) {
+    if (!overlay)
+        return;
+    const std::vector<Text*> texts = overlay->GetComponentsInChildren<Text>(true);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const engine::Color own = i < ownColors.size() ? ownColors[i] : texts[i]->textColor;
+        if constexpr (std::is_same_v<Text, HungerText>)
+            texts[i]->hungerGui = static_cast<float>(RoundHalfEven(points));
+        else
+            texts[i]->thirstGui = static_cast<float>(RoundHalfEven(points));
+        texts[i]->textColor = NeedTextColor(points, own);
+    }
+}
+
+// --- operations ---
+
+void FPSPlayer::ApplyDamage(int damage) {
+    if (invencibilityActive)
+        return;
+    // Below 1 hit point the player is down and waiting for the revive popup's answer: later hits
+    // neither hurt nor open the popup again.
+    if (hitPoints < 1)
+        return;
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    const int armor = hooks.armorPowerUp ? hooks.armorPowerUp() : 0;
+    const float taken = static_cast<float>(damage) * (1 - 0.33f * static_cast<float>(armor));
+
+    // Lethal is judged on what the hit really takes, so an armoured survivor gets no popup.
+    if (hitPoints - taken <= 0) {
+        const int ads = hooks.getAdsCount && UI() ? hooks.getAdsCount(*UI()) : 0;
+        engine::Log("COUNT!!!!!!!!!!!!!!!!!: " + std::to_string(ads));
+        if (hooks.setAdsCount && UI())
+            hooks.setAdsCount(*UI(), 0);
+        if (hooks.showSaveMe && UI())
+            hooks.showSaveMe(*UI());
+        engine::Log("玩家挂了");
+    }
+
+    timeLastDamaged = Now();
+    hitPoints -= taken;
+    ShowHealth();
+    ShowPain();
+    KickCamera(damage);
+}
+
+void FPSPlayer::KickCamera(int damage) {
+    if (!cameraTransform)
+        return;
+    // Bounds in this order: the draw runs from -99 to 100.
+    const int pitch = KickAngle(engine::Random::Range(100, -100));
+    const int yaw = KickAngle(engine::Random::Range(100, -100));
+    const engine::Quaternion current = cameraTransform->localRotation();
+    const engine::Vector3 euler = current.eulerAngles();
+    const engine::Quaternion target = engine::Quaternion::Euler(
+        euler.x - static_cast<float>(pitch), euler.y - static_cast<float>(yaw), euler.z);
+    cameraTransform->SetLocalRotation(engine::Quaternion::Slerp(
+        current, target, KickFraction(damage, painScreenKickAmt, zoomed)));
+}
+
+void FPSPlayer::HealPlayer(float healAmt) {
+    hitPoints = std::min(maximumHitPoints, hitPoints + healAmt);
+    ShowHealth();
+}
+
+void FPSPlayer::UpdateHunger(float hungerAmt) {
+    if (hitPoints < 1)
+        return;
+    hungerPoints = std::min(maxHungerPoints, hungerPoints + hungerAmt);
+    ShowNeed<HungerText>(hungerGuiObjInstance, hungerPoints, hungerOwnColors);
+    lastHungerTime = Now();
+}
+
+void FPSPlayer::UpdateThirst(float thirstAmt) {
+    if (hitPoints < 1)
+        return;
+    thirstPoints = std::min(maxThirstPoints, thirstPoints + thirstAmt);
+    ShowNeed<ThirstText>(thirstGuiObjInstance, thirstPoints, thirstOwnColors);
+    lastThirstTime = Now();
+}
+
+void FPSPlayer::setInvencibilityTimer(int invencibilityTime) {
+    StopRoutine("resetInvencibility");
+    StartRoutine("resetInvencibility", invencibilityTime);
+}
+
+engine::Routine FPSPlayer::resetInvencibility(int count) {
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    invencibilityActive = true;
+    if (hooks.setInvulnerabilityPanelStatus && UI())
+        hooks.setInvulnerabilityPanelStatus(*UI(), true);
+    while (true) {
+        if (hooks.updateInvulnerabilityShieldText && UI())
+            hooks.updateInvulnerabilityShieldText(*UI(), count);
+        if (count <= 0) {
+            invencibilityActive = false;
+            if (hooks.setInvulnerabilityPanelStatus && UI())
+                hooks.setInvulnerabilityPanelStatus(*UI(), false);
+            co_return;
+        }
+        co_await engine::WaitForSeconds{1};
+        --count;
+    }
+}
+
+void FPSPlayer::Die() {
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    if (hooks.noPowerUp)
+        hooks.noPowerUp();
+    bulletTimeActive = false;
+    if (FPSWalkerComponent) {
+        FPSWalkerComponent->inputX = 0;
+        FPSWalkerComponent->inputY = 0;
+        FPSWalkerComponent->cancelSprint = true;
+    }
+    Fade(kBlack, 2, false);
+}
+
+void FPSPlayer::Respawn() {
+    Die();
+}
+
+void FPSPlayer::ReturnToStart() {
+    const engine::Vector3 spawn = Data::PlayerSpawnPoint();
+    if (auto* body = GetComponent<engine::Rigidbody>()) {
+        body->SetPosition(spawn);
+        body->SetVelocity(engine::Vector3::zero());
+    }
+    transform()->SetPosition(spawn);
+    if (CameraKick* kick = Locator::Get<CameraKick>())
+        kick->Respawn();
+    else
+        engine::LogWarning("FPSPlayer.ReturnToStart: no CameraKick registered", name());
+}
+
+void FPSPlayer::ReenableCamera() {
+    if (!MouseLookComponent) {
+        engine::Camera* camera = engine::Camera::main();
+        if (camera)
+            MouseLookComponent = camera->GetComponent<SmoothMouseLook>();
+    }
+    if (!MouseLookComponent) {
+        engine::LogWarning("FPSPlayer.ReenableCamera: no SmoothMouseLook on the main camera",
+                           name());
+        return;
+    }
+    MouseLookComponent->SetEnabled(true);
+}
+
+void FPSPlayer::Enterbullettime() {
+    if (allowBulletTime)
+        bulletTimeActive = true;
+}
+
+void FPSPlayer::Exitbullettime() {
+    bulletTimeActive = false;
+}
+
+engine::Routine FPSPlayer::SlowMo() {
+    if (allowBulletTime && !bulletTimeActive)
+        bulletTimeActive = true;
+    co_await engine::WaitForSeconds{0.5f};
+    bulletTimeActive = false;
+}
+
+void FPSPlayer::StopClock() {
+    bulletTimeActive = false;
+    StopAllRoutines();
+}
+
 int FPSPlayer::GetMinutes() const {
     return m_CurrentMinutes;
 }
@@ -178,23 +421,442 @@ int FPSPlayer::CountingDownMinutes() const {
 int FPSPlayer::CountingDownSeconds() const {
     return countingDownSeconds;
 }
-void FPSPlayer::UISetTapElement(bool, bool, engine::Sprite*) {}
-void FPSPlayer::UpdateReticle(bool) {}
-void FPSPlayer::ShowSuccess() {}
-void FPSPlayer::Awake() {}
-void FPSPlayer::Start() {}
-void FPSPlayer::Update() {}
-void FPSPlayer::FixedUpdate() {}
-void FPSPlayer::OnGUI() {}
-void FPSPlayer::OnTriggerEnter(engine::Collider&) {}
-engine::Routine FPSPlayer::resetInvencibility(int) {
-    co_return;
+
+void FPSPlayer::UISetTapElement(bool activeTap, bool activeLabel, engine::Sprite* sprite) {
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    if (!gamePlayUI) {
+        engine::Log("FPSPlayer.UISetTapElement.gameplay: null -> locating");
+        if (hooks.findGamePlayUI)
+            gamePlayUI = hooks.findGamePlayUI();
+        engine::Log(std::string("FPSPlayer.UISetTapElement.gameplay: ") +
+                    (gamePlayUI ? gamePlayUI->name() : std::string("null")) +
+                    " -> setup attempted");
+        Locator::PrintAllServices(gameObject());
+        if (!gamePlayUI) {
+            engine::LogError("FPSPlayer.UISetTapElement.gameplay: null -> Exiting");
+            if (hooks.findGamePlayUIInScene)
+                gamePlayUI = hooks.findGamePlayUIInScene();
+        }
+    }
+    if (gamePlayUI && hooks.setTapElement)
+        hooks.setTapElement(*gamePlayUI, activeTap, activeLabel, sprite);
 }
+
+void FPSPlayer::SetCrosshairShown(bool shown) {
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    if (gamePlayUI && hooks.setCrosshair)
+        hooks.setCrosshair(*gamePlayUI, shown);
+}
+
+void FPSPlayer::UpdateReticle(bool reticleType) {
+    SetCrosshairShown(reticleType);
+    UISetTapElement(!reticleType, !reticleType, nullptr);
+    crosshairTextureState = !reticleType;
+}
+
+void FPSPlayer::ShowSuccess() {
+    engine::Log("显示成功界面");
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    if (hooks.showSuccessForm && UI())
+        hooks.showSuccessForm(*UI());
+}
+
+// --- lifecycle ---
+
+void FPSPlayer::Awake() {
+    Locator::Add(this, true);
+}
+
+void FPSPlayer::Start() {
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    launchController = Locator::Get<LaunchController>();
+    if (hooks.findUIManager)
+        managerUI = hooks.findUIManager();
+    if (hooks.findGamePlayUI)
+        gamePlayUI = hooks.findGamePlayUI();
+    if (engine::Camera* camera = engine::Camera::main())
+        cameraTransform = camera->transform();
+    else
+        engine::LogWarning("FPSPlayer: no main camera; damage kicks and the use ray are off",
+                           name());
+    IronsightsComponent = GetComponent<Ironsights>();
+    InputComponent = GetComponent<InputControl>();
+    FPSWalkerComponent = GetComponent<FPSRigidBodyWalker>();
+    WorldRecenterComponent = GetComponent<WorldRecenter>();
+    if (weaponObj) {
+        weaponManager = weaponObj->GetComponent<PlayerWeapons>();
+        WeaponEffectsComponent = weaponObj->GetComponent<WeaponEffects>();
+    }
+    if (cameraTransform && cameraTransform->parent())
+        MouseLookComponent = cameraTransform->parent()->GetComponent<SmoothMouseLook>();
+    if (!InputComponent)
+        engine::LogWarning("FPSPlayer: no InputControl on the player; input is ignored", name());
+
+    GameStyle.fontSize = engine::Screen::width() / 35;
+    m_BackgroundGUI.font = GameStyle.font;
+    m_BackgroundGUI.fontSize = GameStyle.fontSize;
+    m_BackgroundGUI.fontStyle = engine::FontStyle::Bold;
+    m_BackgroundGUI.normal.textColor = kBlack;
+
+    StartRoutine("LevelClock");
+
+    Data::PlayerSpawnPoint(transform()->position() + engine::Vector3::up() * 1.5f);
+    Data::PlayerSpawnRotation(transform()->rotation());
+
+    engine::Time::SetTimeScale(1);
+    for (const auto& pair : kIgnoredLayerPairs)
+        engine::Physics::IgnoreLayerCollision(pair[0], pair[1], true);
+
+    Fade(kBlack, 2, true);
+
+    if (showHelpText && helpGuiObj)
+        helpGuiObjInstance = engine::Instantiate(*helpGuiObj);
+
+    ShowHealth();
+
+    if (usePlayerHunger) {
+        hungerGuiObjInstance = CreateNeedOverlay<HungerText>(hungerGuiObj, hungerOwnColors);
+        ShowNeed<HungerText>(hungerGuiObjInstance, hungerPoints, hungerOwnColors);
+    }
+    if (usePlayerThirst) {
+        thirstGuiObjInstance = CreateNeedOverlay<ThirstText>(thirstGuiObj, thirstOwnColors);
+        ShowNeed<ThirstText>(thirstGuiObjInstance, thirstPoints, thirstOwnColors);
+    }
+}
+
+void FPSPlayer::Update() {
+    UpdateTimeScale();
+
+    if (IronsightsComponent) {
+        switch (IronsightsComponent->zoomMode) {
+        case IronsightsZoomType::hold:
+            zoomDelay = 0;
+            break;
+        case IronsightsZoomType::toggle:
+            zoomDelay = 999;
+            break;
+        case IronsightsZoomType::both:
+            zoomDelay = 0.4f;
+            break;
+        }
+    }
+
+    if (regenerateHealth && hitPoints < maxRegenHealth &&
+        Now() > timeLastDamaged + healthRegenDelay)
+        HealPlayer(healthRegenRate * engine::Time::deltaTime());
+
+    UpdateNeeds();
+}
+
+void FPSPlayer::UpdateTimeScale() {
+    if (InputComponent && InputComponent->pausePress) {
+        if (engine::Time::timeScale() > 0) {
+            pausedTime = engine::Time::timeScale();
+            engine::Time::SetTimeScale(0);
+        } else {
+            engine::Time::SetTimeScale(pausedTime);
+        }
+    }
+
+    if (!allowBulletTime)
+        return;
+    if (InputComponent && InputComponent->bulletTimePress)
+        bulletTimeActive = !bulletTimeActive;
+    if (auto* source = GetComponent<engine::AudioSource>())
+        source->SetPitch(engine::Time::timeScale());
+    const float scale = engine::Time::timeScale();
+    if (scale <= 0)
+        return;
+    if (bulletTimeActive) {
+        engine::Time::SetTimeScale(engine::Mathf::MoveTowards(scale, bulletTimeSpeed, 10));
+        engine::Log("FPSPlayer: bullet time, time scale " +
+                    std::to_string(engine::Time::timeScale()));
+    } else if (1 - std::fabs(scale) > 0.05f) {
+        engine::Time::SetTimeScale(
+            engine::Mathf::MoveTowards(scale, 1, engine::Time::deltaTime() * 3));
+    } else {
+        engine::Time::SetTimeScale(1);
+    }
+}
+
+void FPSPlayer::UpdateNeeds() {
+    const float now = Now();
+    if (usePlayerHunger) {
+        if (now > lastHungerTime + hungerInterval)
+            UpdateHunger(1);
+        if (hungerPoints >= maxHungerPoints && now > lastStarveTime + starveInterval &&
+            hitPoints > 0) {
+            HealPlayer(starveAmt);
+            ShowPain();
+            if (hitPoints < 1)
+                starveDialogOpen = true;
+            timeLastDamaged = now;
+            lastStarveTime = now;
+        }
+    }
+    if (usePlayerThirst) {
+        if (now > lastThirstTime + thirstInterval)
+            UpdateThirst(1);
+        if (thirstPoints >= maxThirstPoints && now > lastThirstDamTime + thirstDamInterval &&
+            hitPoints > 0) {
+            HealPlayer(thirstDamAmt);
+            ShowPain();
+            if (hitPoints < 1)
+                Die();
+            timeLastDamaged = now;
+            lastThirstDamTime = now;
+        }
+    }
+}
+
+void FPSPlayer::FixedUpdate() {
+    Restart();
+    UpdateZoom();
+    UpdateCrosshair();
+    UpdateUseRay();
+}
+
+void FPSPlayer::Restart() {
+    // One restart per press: holding the key must not start a new fade and reload every step.
+    if (!InputComponent || !InputComponent->restartHold || restarting)
+        return;
+    engine::Time::SetTimeScale(1);
+    Fade(kBlack, 2, false);
+    restarting = true;
+    for (const auto& child : children) {
+        if (!child)
+            continue;
+        for (engine::Behaviour* behaviour : child->GetComponentsInChildren<engine::Behaviour>(true))
+            behaviour->SetEnabled(false);
+    }
+}
+
+void FPSPlayer::UpdateZoom() {
+    const float now = Now();
+    const Weapon* weapon =
+        weaponManager && weaponManager->activeWeapon ? weaponManager->activeWeapon.get() : nullptr;
+    const bool prone = FPSWalkerComponent && FPSWalkerComponent->proneMove;
+    const bool wanted = InputComponent && InputComponent->zoomHold && weapon && weapon->canZoom &&
+                        !(IronsightsComponent && IronsightsComponent->reloading) && !prone &&
+                        !(FPSWalkerComponent && FPSWalkerComponent->hideWeapon);
+    if (wanted) {
+        if (!zoomStartState) {
+            zoomStart = now;
+            zoomStartState = true;
+            zoomEndState = false;
+            zoomed = !zoomed;
+        }
+    } else if (!zoomEndState) {
+        zoomEnd = now;
+        zoomEndState = true;
+        zoomStartState = false;
+        // A hold longer than the delay zooms out on release; a tap keeps what the press chose.
+        if (now - zoomStart > zoomDelay * engine::Time::timeScale())
+            zoomed = false;
+    }
+    if (prone) {
+        zoomEndState = true;
+        zoomStartState = false;
+        zoomed = false;
+    }
+    if (zoomed) {
+        zoomBtnState = false;
+    } else if (!zoomBtnState) {
+        zoomStopTime = now;
+        zoomBtnState = true;
+    }
+}
+
+void FPSPlayer::UpdateCrosshair() {
+    const Weapon* weapon =
+        weaponManager && weaponManager->activeWeapon ? weaponManager->activeWeapon.get() : nullptr;
+    if (!weapon)
+        return;
+    const float now = Now();
+    const bool reloading = IronsightsComponent && IronsightsComponent->reloading;
+    if ((reloading || zoomed) && weapon->meleeSwingDelay == 0 && !weapon->unarmed) {
+        if (crosshairVisibleState) {
+            SetCrosshairShown(false);
+            crosshairVisibleState = false;
+        }
+    } else if (!crosshairVisibleState &&
+               (weapon->bulletsPerClip == weapon->bulletsToReload ||
+                weapon->reloadLastStartTime + weapon->reloadLastTime < now) &&
+               now - zoomStopTime > 0.2f) {
+        SetCrosshairShown(true);
+        crosshairVisibleState = true;
+    }
+}
+
+engine::Sprite* FPSPlayer::TapSpriteFor(engine::GameObject& usable) {
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    if (!gamePlayUI)
+        return nullptr;
+    engine::Sprite* tap = hooks.tapSprite ? hooks.tapSprite(*gamePlayUI) : nullptr;
+    const WeaponPickupC17* pickup = usable.GetComponent<WeaponPickupC17>();
+    if (!pickup || !weaponManager)
+        return tap;
+    const engine::Ref<Weapon> weapon = weaponManager->Item(pickup->weaponID);
+    if (!weapon)
+        return tap;
+    const bool full = weaponManager->maxWeapons == weaponManager->totalWeapons;
+    const bool owned = weapon->unlocked || weapon->dropWillDupe;
+    const bool replaces = weapon->addsToTotalWeaps && full &&
+                          ((!owned && useSwapReticle) || (owned && !pickup->removeOnUse));
+    if (!replaces)
+        return tap;
+    return hooks.swapSprite ? hooks.swapSprite(*gamePlayUI) : nullptr;
+}
+
+void FPSPlayer::UpdateUseRay() {
+    if (!InputComponent)
+        return;
+    const bool useHold = InputComponent->useHold;
+    const Weapon* weapon =
+        weaponManager && weaponManager->activeWeapon ? weaponManager->activeWeapon.get() : nullptr;
+    const FPSRigidBodyWalker* walker = FPSWalkerComponent ? FPSWalkerComponent.get() : nullptr;
+    const bool free =
+        cameraTransform && walker && !(IronsightsComponent && IronsightsComponent->reloading) &&
+        !(weapon && weapon->lastReload) && !(weaponManager && weaponManager->switching) &&
+        !walker->holdingObject && (!walker->canRun || walker->inputY == 0) &&
+        Now() > walker->sprintStopTime + 0.4f;
+    engine::RaycastHit hit;
+    bool usable = false;
+    if (free) {
+        const engine::Vector3 from = cameraTransform->position();
+        const engine::Vector3 to = from + cameraTransform->forward() * walker->RayCastHeight();
+        usable = engine::Physics::Linecast(from, to, hit, engine::Physics::AllLayers) &&
+                 hit.collider && hit.collider->CompareTag("Usable");
+    }
+    if (usable) {
+        engine::Ref<engine::GameObject> target(hit.collider->gameObject());
+        if (pickUpBtnState && useHold) {
+            target->SendMessageUpwards("PickUpItem");
+            if (target)
+                target->SendMessageUpwards("ActivateObject");
+            pickUpBtnState = false;
+            FPSWalkerComponent->cancelSprint = true;
+        } else if (!useHold && target) {
+            UISetTapElement(true, true, TapSpriteFor(*target));
+        }
+        UpdateReticle(false);
+    } else if (crosshairTextureState) {
+        UpdateReticle(true);
+    }
+    pickUpBtnState = !useHold;
+}
+
 engine::Routine FPSPlayer::LevelClock() {
-    co_return;
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    engine::Ref<engine::Component> timeManager;
+    if (hooks.findTimeManager)
+        timeManager = hooks.findTimeManager();
+    if (!timeManager || (hooks.isTutorialScene && hooks.isTutorialScene())) {
+        m_CurrentMinutes = m_CurrentSeconds = 0;
+        countingDownMinutes = countingDownSeconds = 0;
+        co_return;
+    }
+
+    const std::string sceneName = SceneManagement::Name();
+    const bool modeScene = sceneName.find("Sniper") != std::string::npos ||
+                           sceneName.find("Horde_Woods") != std::string::npos ||
+                           sceneName.find("Linear") != std::string::npos;
+    m_CurrentMinutes = m_CurrentSeconds = 0;
+    if (modeScene) {
+        engine::Log("<color=blue><b>Using not normal time manager</b></color>");
+        if (hooks.setLevelIndex)
+            hooks.setLevelIndex(*timeManager, 1);
+        countingDownMinutes = 15;
+        countingDownSeconds = 0;
+    } else {
+        countingDownMinutes = countingDownSeconds = 0;
+        // The level number is the sixth letter of "LevelN"; any other name has no table entry.
+        const bool hasDigit = sceneName.size() > 5 && sceneName[5] >= '0' && sceneName[5] <= '9';
+        const int index = hasDigit ? sceneName[5] - '0' - 1 : -1;
+        std::optional<int> minutes, seconds;
+        if (index >= 0) {
+            if (hooks.setLevelIndex)
+                hooks.setLevelIndex(*timeManager, index);
+            if (hooks.minutesToBeat)
+                minutes = hooks.minutesToBeat(*timeManager, index);
+            if (hooks.secondsToBeat)
+                seconds = hooks.secondsToBeat(*timeManager, index);
+        }
+        if (minutes && seconds) {
+            countingDownMinutes = *minutes;
+            countingDownSeconds = *seconds;
+        } else {
+            engine::LogWarning("FPSPlayer: no time to beat for scene \"" + sceneName +
+                                   "\"; the clock counts down from 0:00",
+                               name());
+        }
+    }
+
+    if (hooks.setTimerTextColor)
+        hooks.setTimerTextColor(kWhite);
+    while (true) {
+        co_await engine::WaitForSeconds{1};
+        if (++m_CurrentSeconds >= 60) {
+            m_CurrentSeconds = 0;
+            ++m_CurrentMinutes;
+        }
+        if (countingDownMinutes > 0) {
+            if (countingDownSeconds == 0) {
+                --countingDownMinutes;
+                countingDownSeconds = 59;
+            } else {
+                --countingDownSeconds;
+            }
+        } else if (countingDownSeconds > 0) {
+            --countingDownSeconds;
+        } else if (hooks.setTimerTextColor) {
+            hooks.setTimerTextColor(kRed);
+        }
+        if (hooks.setTimerText)
+            hooks.setTimerText(ClockText(countingDownMinutes, countingDownSeconds));
+    }
 }
-void FPSPlayer::ShowHealth() {}
-void FPSPlayer::ShowPain() {}
-void FPSPlayer::Fade(const engine::Color&, float, bool) {}
+
+// --- GUI and triggers ---
+
+void FPSPlayer::OnGUI() {
+    if (!starveDialogOpen)
+        return;
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    engine::GUI::Label(engine::Rect(0.25f * w, 0.2f * h, 0.5f * w, 0.11f * h), "You just died",
+                       GameStyle);
+    engine::GUI::Label(engine::Rect(0.25f * w, 0.35f * h, 0.5f * w, 0.11f * h),
+                       "Want to earn Health by watching an awesome Video Game Trailer?", GameStyle);
+    if (engine::GUI::Button(engine::Rect(0.2f * w, 0.65f * h, 0.1f * w, 0.11f * h), "Yes",
+                            GameStyle)) {
+        HealPlayer(100);
+        starveDialogOpen = false;
+    }
+    if (engine::GUI::Button(engine::Rect(0.55f * w, 0.65f * h, 0.1f * w, 0.11f * h), "No",
+                            GameStyle)) {
+        starveDialogOpen = false;
+        gameObject()->SendMessage("Die");
+    }
+}
+
+void FPSPlayer::OnTriggerEnter(engine::Collider& other) {
+    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    engine::GameObject& obj = *other.gameObject();
+    if (obj.name() == "PropPrefab" && hooks.lootItemType) {
+        if (const std::optional<int> type = hooks.lootItemType(obj)) {
+            _ItemType = *type;
+            engine::Log("玩家碰到道具类型" +
+                        (hooks.itemTypeName ? hooks.itemTypeName(*type) : std::to_string(*type)));
+            if (hooks.showSearchForm && UI())
+                hooks.showSearchForm(*UI());
+            triggerObj = &obj;
+        }
+    }
+    if (obj.CompareTag("EvacuateEffect")) {
+        engine::Log("玩家进入撤离点");
+        Invoke("ShowSuccess", 2);
+    }
+}
 
 } // namespace game

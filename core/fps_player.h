@@ -182,8 +182,9 @@ public:
     int rayMask = 0; // layer bits
 
     // --- operations other code calls ---
-    // Damage from every enemy, trap and explosion. A lethal hit opens the revive popup; below 1
-    // hit point every hit is ignored until healed.
+    // Damage from every enemy, trap and explosion, less a third with the armour power-up. A hit
+    // whose reduced damage is lethal opens the revive popup; below 1 hit point every hit is
+    // ignored (no damage, no popup) until healed.
     void ApplyDamage(int damage);
     // hitPoints = min(maximumHitPoints, hitPoints + healAmt); negative amounts hurt.
     void HealPlayer(float healAmt);
@@ -245,6 +246,26 @@ private:
     void ShowPain();
     // Creates a fade from levelLoadFadeObj and runs it (restart, death, level start).
     void Fade(const engine::Color& color, float fadeLength, bool fadeIn);
+    // The damage kick: tips the camera away from the hit by a random angle.
+    void KickCamera(int damage);
+    // The per-frame and per-step stages, in the order Update / FixedUpdate run them.
+    void UpdateTimeScale();
+    void UpdateNeeds();
+    void Restart();
+    void UpdateZoom();
+    void UpdateCrosshair();
+    void UpdateUseRay();
+    // The swap sprite when taking this usable object would replace a weapon, else the tap one.
+    engine::Sprite* TapSpriteFor(engine::GameObject& usable);
+    void SetCrosshairShown(bool shown);
+    // Creates an overlay from its template and remembers its texts' own colours.
+    template <class Text>
+    engine::Ref<engine::GameObject> CreateNeedOverlay(const engine::Ref<engine::GameObject>& from,
+                                                      std::vector<engine::Color>& ownColors);
+    template <class Text>
+    void ShowNeed(const engine::Ref<engine::GameObject>& overlay, float points,
+                  const std::vector<engine::Color>& ownColors);
+    engine::Component* UI() const; // managerUI, or nullptr while it is missing
 
     float maxHungerPoints = 100; // hunger at which starving begins
     float maxThirstPoints = 100; // thirst at which thirst damage begins
@@ -257,7 +278,7 @@ private:
     float lastThirstTime = 0;
     float lastThirstDamTime = 0;
     float pausedTime = 1;     // the time scale in force before pausing
-    bool zoomBtnState = true; // false once zoomStopTime was taken for the current zoom
+    bool zoomBtnState = true; // false while a zoom is on whose end zoomStopTime has yet to take
     float zoomStopTime = 0;   // when the zoom last ended
     bool zoomStartState = false;
     float zoomEnd = 0;
@@ -269,7 +290,9 @@ private:
     int countingDownMinutes = 0, countingDownSeconds = 0; // time left to beat
     engine::GUIStyle GameStyle;
     engine::GUIStyle m_BackgroundGUI;
-    bool starveDialogOpen = false; // the starvation dialog is drawn in OnGUI while set
+    bool starveDialogOpen = false;              // the starvation dialog is drawn in OnGUI while set
+    std::vector<engine::Color> hungerOwnColors; // textColor of each HungerText of the overlay
+    std::vector<engine::Color> thirstOwnColors; // textColor of each ThirstText of the overlay
 };
 
 } // namespace game

@@ -17,8 +17,8 @@ engine::Sprite* SpCreat::CreatSprite(engine::Texture2D* texture) {
     return engine::Sprite::Create(texture, whole, engine::Vector2(0.5f, 0.5f));
 }
 
-// --- stubs: the behaviour is written against these declarations ---
-
-void GameCamera::Awake() {}
+void GameCamera::Awake() {
+    Locator::Add(this, false);
+}
 
 } // namespace game

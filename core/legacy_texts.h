@@ -11,9 +11,11 @@
 #include "engine/math/color.h"
 
 namespace engine {
-class Image;
 class Sprite;
 class Texture2D;
+namespace ui {
+class Image;
+} // namespace ui
 } // namespace engine
 
 namespace game {
@@ -151,7 +153,7 @@ private:
     engine::Routine Fade(engine::Color color, float fadeLength);
 
     engine::Ref<engine::Sprite> fadeSprite;
-    engine::Ref<engine::Image> fadeImage;
+    engine::Ref<engine::ui::Image> fadeImage;
 };
 
 } // namespace game

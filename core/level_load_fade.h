@@ -7,9 +7,11 @@
 #include "engine/math/color.h"
 
 namespace engine {
-class Image;
 class Sprite;
 class Texture2D;
+namespace ui {
+class Image;
+} // namespace ui
 } // namespace engine
 
 namespace game {
@@ -25,15 +27,19 @@ public:
     void FadeAndLoadLevel(const engine::Color& color, float fadeLength, bool fadeIn);
 
     // The fade's alpha after t seconds (fade in: 1 - t / fadeLength, out: t / fadeLength, both
-    // clamped to 0..1; a fade in of length 0 gives 0).
+    // clamped to 0..1). A length of 0 or less is over at once: 0 fading in, 1 fading out.
     static float FadeAlpha(float t, float fadeLength, bool fadeIn);
 
 private:
+    // Puts the fade image on LevelLoadFadeobj (or this object when unset), showing `color`.
+    void BuildImage(const engine::Color& color);
+    void DestroyFade();
+
     engine::Routine Fade(engine::Color color, float fadeLength, bool fadeIn);
 
     engine::Ref<engine::Texture2D> fadeTexture; // the 1x1 texture of the fade colour
     engine::Ref<engine::Sprite> fadeSprite;     // the generated sprite, destroyed with the fade
-    engine::Ref<engine::Image> fadeImage;       // on LevelLoadFadeobj
+    engine::Ref<engine::ui::Image> fadeImage;   // on LevelLoadFadeobj
 };
 
 } // namespace game

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/data.h"
+#include "core/fps_player.h"
+#include "core/fps_rigid_body_walker.h"
+#include "core/game_camera.h"
+#include "core/input_control.h"
+#include "engine/base/log.h"
+#include "engine/core/core.h"
+#include "engine/physics/physics.h"
+#include "tests/core/player_fixture.h"
+
+namespace game::player_test {
+namespace {
+
+class PlayerUseTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::SetConsoleLogging(false); }
+    void TearDown() override { engine::SetConsoleLogging(true); }
+
+    // A usable box 2 m ahead of the camera, inside the walker's 2.6 m reach.
+    FakeUsable* PlaceUsable(const char* tag = "Usable") {
+        engine::GameObject* box = engine::GameObject::Create("Crate");
+        box->SetTag(tag);
+        box->transform()->SetPosition(engine::Vector3(0, 0, 2));
+        box->AddComponent<engine::BoxCollider>();
+        return box->AddComponent<FakeUsable>();
+    }
+    PlayerRig MakeRig() {
+        RigOptions options;
+        options.walker = true;
+        return PlayerRig(context, options);
+    }
+
+    engine::Context context;
+};
+
+TEST_F(PlayerUseTest, LookingAtAUsableObjectShowsTheTapReticleAndLookingAwayTheCrosshair) {
+    PlayerRig rig = MakeRig();
+    rig.ui->tap = SpCreat::CreatSprite(engine::Texture2D::Create(4, 4));
+    PlaceUsable();
+    rig.Start();
+    rig.Run(0.5f);
+    ASSERT_FALSE(rig.ui->tapShown.empty());
+    EXPECT_TRUE(rig.ui->tapShown.back());
+    EXPECT_EQ(rig.ui->tapSprites.front(), rig.ui->tap);
+    EXPECT_FALSE(rig.ui->crosshair.back());
+
+    rig.camera->transform()->SetLocalEulerAngles(engine::Vector3(0, 180, 0));
+    rig.Run(0.1f);
+    EXPECT_FALSE(rig.ui->tapShown.back());
+    EXPECT_TRUE(rig.ui->crosshair.back());
+}
+
+TEST_F(PlayerUseTest, ObjectsWithOtherTagsGetNoTapReticle) {
+    PlayerRig rig = MakeRig();
+    PlaceUsable("Untagged");
+    rig.Start();
+    rig.Run(0.5f);
+    EXPECT_TRUE(rig.ui->tapShown.empty());
+}
+
+TEST_F(PlayerUseTest, NoTapReticleWhileSprintingForwardUntilFourTenthsAfterTheSprint) {
+    PlayerRig rig = MakeRig();
+    PlaceUsable();
+    rig.walker->canRun = true;
+    rig.walker->inputY = 1;
+    rig.Start();
+    rig.Run(1);
+    EXPECT_TRUE(rig.ui->tapShown.empty());
+
+    rig.walker->canRun = false;
+    rig.walker->sprintStopTime = engine::Time::time();
+    rig.Run(0.3f);
+    EXPECT_TRUE(rig.ui->tapShown.empty());
+    rig.Run(0.2f);
+    ASSERT_FALSE(rig.ui->tapShown.empty());
+    EXPECT_TRUE(rig.ui->tapShown.back());
+}
+
+TEST_F(PlayerUseTest, ANewUsePressPicksUpOnceAndCancelsTheSprint) {
+    PlayerRig rig = MakeRig();
+    FakeUsable* usable = PlaceUsable();
+    rig.Start();
+    rig.Run(0.5f); // past the 0.4 s after the (never started) sprint
+    rig.input->useHold = true;
+    rig.Run(0.5f); // held: one pick-up only
+    EXPECT_EQ(usable->received, (std::vector<std::string>{"PickUpItem", "ActivateObject"}));
+    EXPECT_TRUE(rig.walker->cancelSprint);
+    rig.input->useHold = false;
+    rig.Run(0.1f);
+    rig.input->useHold = true;
+    rig.Run(0.1f);
+    EXPECT_EQ(usable->received.size(), 4u);
+}
+
+TEST_F(PlayerUseTest, LootSpotsOpenTheSearchFormAndTheEvacuationPointTheSuccessForm) {
+    PlayerRig rig = MakeRig();
+    FPSPlayerHooks::Hooks().lootItemType = [](engine::GameObject& obj) -> std::optional<int> {
+        return obj.GetComponent<FakeUsable>() ? std::optional<int>(3) : std::nullopt;
+    };
+    FPSPlayerHooks::Hooks().itemTypeName = [](int type) { return "Type" + std::to_string(type); };
+    rig.Start();
+    engine::GameObject* spot = engine::GameObject::Create("PropPrefab");
+    spot->AddComponent<FakeUsable>();
+    auto* spotCollider = spot->AddComponent<engine::BoxCollider>();
+    engine::GameObject* plain = engine::GameObject::Create("PropPrefab");
+    auto* plainCollider = plain->AddComponent<engine::BoxCollider>();
+    engine::GameObject* exit = engine::GameObject::Create("Exit");
+    exit->SetTag("EvacuateEffect");
+    auto* exitCollider = exit->AddComponent<engine::BoxCollider>();
+
+    engine::LogCapture log;
+    rig.player->OnTriggerEnter(*plainCollider); // no loot component: nothing
+    EXPECT_EQ(rig.ui->searchShown, 0);
+    rig.player->OnTriggerEnter(*spotCollider);
+    EXPECT_EQ(rig.player->_ItemType, 3);
+    EXPECT_EQ(rig.player->triggerObj.get(), spot);
+    EXPECT_EQ(rig.ui->searchShown, 1);
+    EXPECT_TRUE(log.Contains("玩家碰到道具类型Type3"));
+
+    rig.player->OnTriggerEnter(*exitCollider);
+    EXPECT_TRUE(log.Contains("玩家进入撤离点"));
+    rig.Run(1.9f);
+    EXPECT_EQ(rig.ui->successShown, 0);
+    rig.Run(0.2f);
+    EXPECT_EQ(rig.ui->successShown, 1);
+    EXPECT_TRUE(log.Contains("显示成功界面"));
+}
+
+TEST_F(PlayerUseTest, AFullStomachStarvesFivePointsEveryThreeSeconds) {
+    PlayerRig rig = MakeRig();
+    rig.player->usePlayerHunger = true;
+    rig.player->hungerPoints = 100;
+    rig.Start();
+    rig.Run(3.1f);
+    EXPECT_EQ(rig.player->hitPoints, 95);
+    rig.Run(3.0f);
+    EXPECT_EQ(rig.player->hitPoints, 90);
+}
+
+TEST_F(PlayerUseTest, ReturnToStartPutsThePlayerAtTheStoredSpawnPoint) {
+    PlayerRig rig = MakeRig();
+    rig.player->transform()->SetPosition(engine::Vector3(4, 0, 2));
+    rig.Start();
+    EXPECT_EQ(Data::PlayerSpawnPoint(), engine::Vector3(4, 1.5f, 2));
+    rig.player->transform()->SetPosition(engine::Vector3(50, 3, 50));
+    rig.player->ReturnToStart();
+    EXPECT_EQ(rig.player->transform()->position(), engine::Vector3(4, 1.5f, 2));
+}
+
+} // namespace
+} // namespace game::player_test
