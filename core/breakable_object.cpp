@@ -1,6 +1,9 @@
 #include "core/breakable_object.h"
 
-#include "engine/physics/collision.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
 
 namespace game {
 
@@ -25,16 +28,84 @@ TESSERA_REFLECT(AppleFall) {
     t.Operation("ApplyDamage", &AppleFall::ApplyDamage);
 }
 
-// --- stubs: the behaviour is written against these declarations ---
+namespace {
 
-void BreakableObject::ApplyDamage(float /*damage*/) {}
+void PlayAtPitch(engine::AudioSource& source, float lowest) {
+    const float scale = engine::Time::timeScale();
+    source.SetPitch(engine::Random::Range(lowest * scale, scale));
+    source.Play();
+}
 
-void BreakableObjectNew::ApplyDamage(float /*damage*/) {}
-void BreakableObjectNew::Update() {}
+void SwitchOffBox(const engine::Component& prop) {
+    if (auto* box = prop.GetComponent<engine::BoxCollider>()) {
+        box->SetEnabled(false);
+    }
+}
 
-void AppleFall::ApplyDamage(float /*damage*/) {}
-void AppleFall::Start() {}
-void AppleFall::OnCollisionEnter(const engine::Collision& /*collision*/) {}
-void AppleFall::Fall() {}
+} // namespace
+
+void BreakableObject::ApplyDamage(float damage) {
+    hitPoints -= damage;
+    if (hitPoints > 0 || broken) {
+        return;
+    }
+    if (auto* source = GetComponent<engine::AudioSource>()) {
+        PlayAtPitch(*source, 0.95f);
+    }
+    if (auto* mesh = GetComponent<engine::MeshRenderer>()) {
+        mesh->SetEnabled(false);
+    }
+    SwitchOffBox(*this);
+    broken = true;
+}
+
+void BreakableObjectNew::ApplyDamage(float damage) {
+    hitPoints -= damage;
+    if (hitPoints > 0 || broken) {
+        return;
+    }
+    if (breakParticles) {
+        breakParticles->SetActive(true);
+    }
+    if (auto* source = GetComponent<engine::AudioSource>()) {
+        source->Play();
+    }
+    SwitchOffBox(*this);
+    broken = true;
+}
+
+// Watches the flag rather than the hit, so a prop that scene code marks broken goes too.
+void BreakableObjectNew::Update() {
+    if (broken && !removalStarted) {
+        removalStarted = true;
+        engine::Destroy(gameObject(), time);
+    }
+}
+
+void AppleFall::Start() {
+    myTransform = transform();
+    if (!GetComponent<engine::Rigidbody>()) {
+        engine::LogWarning(name() + ": AppleFall has no rigid body; it will never fall");
+    }
+}
+
+void AppleFall::ApplyDamage(float /*damage*/) {
+    Fall();
+}
+
+void AppleFall::OnCollisionEnter(const engine::Collision& /*collision*/) {
+    Fall();
+}
+
+void AppleFall::Fall() {
+    auto* body = GetComponent<engine::Rigidbody>();
+    if (!body || body->useGravity()) {
+        return;
+    }
+    if (auto* source = GetComponent<engine::AudioSource>()) {
+        PlayAtPitch(*source, 0.75f);
+    }
+    body->SetUseGravity(true);
+}
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "core/damage_senders.h"
 
-#include "engine/physics/collider.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/physics.h"
 
 namespace game {
 
@@ -17,10 +18,23 @@ TESSERA_REFLECT(UFPS_DamageSender) {
     t.Operation("SendDamage", &UFPS_DamageSender::SendDamage);
 }
 
-// --- stubs: the behaviour is written against these declarations ---
+void UFPSDamageSender::OnTriggerEnter(engine::Collider& other) {
+    other.gameObject()->SendMessageUpwards(methodName, damage);
+    engine::Destroy(gameObject());
+}
 
-void UFPSDamageSender::OnTriggerEnter(engine::Collider& /*other*/) {}
-
-void UFPS_DamageSender::SendDamage(float /*damage*/) {}
+void UFPS_DamageSender::SendDamage(float damage) {
+    const engine::Transform* own = transform();
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(own->position(), own->forward(), hit, maxDistance, mask) ||
+        !hit.collider) {
+        return;
+    }
+    hit.collider->gameObject()->SendMessageUpwards(methodName, damage);
+    auto* source = GetComponent<engine::AudioSource>();
+    if (source && hitSound) {
+        source->PlayOneShot(hitSound.get());
+    }
+}
 
 } // namespace game

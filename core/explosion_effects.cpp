@@ -1,5 +1,7 @@
 #include "core/explosion_effects.h"
 
+#include "engine/base/log.h"
+
 namespace game {
 
 TESSERA_REFLECT(ExplosionDestroy) {
@@ -22,23 +24,59 @@ TESSERA_REFLECT(FadeOutDecals) {
     t.Field("hitMesh", &FadeOutDecals::hitMesh);
 }
 
-// --- stubs: the behaviour is written against these declarations ---
+void ExplosionDestroy::Start() {
+    StartRoutine("DestroyExplosion");
+}
 
-void ExplosionDestroy::Start() {}
-void ExplosionDestroy::OnEnable() {}
+void ExplosionDestroy::OnEnable() {
+    StartRoutine("DestroyExplosion");
+}
+
 engine::Routine ExplosionDestroy::DestroyExplosion() {
-    co_return;
+    co_await engine::WaitForSeconds{secondsToDestroy};
+    gameObject()->SetActive(false);
 }
 
-void ImpactVFX::Start() {}
-void ImpactVFX::Update() {}
+void ImpactVFX::Start() {
+    ps = GetComponent<engine::ParticleSystem>();
+    if (!ps) {
+        engine::LogWarning(name() + ": ImpactVFX has no particle system; the effect stays");
+    }
+}
 
-void fireParticleFX::DisableAfterDelay() {}
+void ImpactVFX::Update() {
+    if (ps && !ps->IsAlive() && !gameObject()->destroyPending()) {
+        engine::Destroy(gameObject());
+    }
+}
+
+void fireParticleFX::DisableAfterDelay() {
+    disableObject = StartRoutine("disableFX");
+}
+
 engine::Routine fireParticleFX::disableFX() {
-    co_return;
+    co_await engine::WaitForSeconds{1};
+    gameObject()->SetActive(false);
 }
 
-void FadeOutDecals::Start() {}
-void FadeOutDecals::Update() {}
+void FadeOutDecals::Start() {
+    startTime = engine::Time::time();
+}
+
+void FadeOutDecals::Update() {
+    if (engine::Time::time() > startTime + static_cast<float>(markDuration)) {
+        if (auto* renderer = GetComponent<engine::Renderer>()) {
+            engine::Material* material = renderer->material();
+            engine::Color color = material->color();
+            color.a -= engine::Time::deltaTime();
+            material->SetColor(color);
+        }
+    }
+    if (hitMesh && !hitMesh->enabled() && !gameObject()->destroyPending()) {
+        engine::Transform* parent = transform()->parent();
+        // A mark left at the scene root has no holder to take with it: it goes alone.
+        engine::Destroy(parent ? parent->gameObject() : gameObject());
+    }
+}
 
 } // namespace game

@@ -1,9 +1,16 @@
 #include "core/explosive_object.h"
 
+#include <string>
+#include <type_traits>
+
 #include "core/breakable_object.h"
 #include "core/fps_player.h"
 #include "core/mine_explosion.h"
 #include "core/stats.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/render/renderer.h"
 
 namespace game {
 
@@ -59,26 +66,290 @@ TESSERA_REFLECT(ExplosiveObjectNew) {
     t.Operation("Dead", &ExplosiveObjectNew::Dead);
 }
 
-// --- stubs: the behaviour is written against these declarations ---
+namespace {
 
-void ExplosiveObject::Damage(float /*damage*/) {}
-void ExplosiveObject::Explode() {}
-void ExplosiveObject::Dead() {}
-void ExplosiveObject::Start() {}
-void ExplosiveObject::Update() {}
-void ExplosiveObject::OnDestroy() {}
-engine::Routine ExplosiveObject::Blast() {
-    co_return;
+using engine::Vector3;
+
+constexpr int kFallingTargetLayer = 9;
+constexpr int kPlayerLayer = 11;
+constexpr int kEnemyLayer = 13;
+constexpr int kBreakableLayer = 19;
+constexpr float kUpwardsModifier = 3;
+
+// The barrel's own mesh, or the meshes of its parts when the barrel is a group of them.
+void HideMeshes(engine::GameObject& barrel) {
+    if (auto* own = barrel.GetComponent<engine::MeshRenderer>()) {
+        own->SetEnabled(false);
+        return;
+    }
+    for (engine::MeshRenderer* part : barrel.GetComponentsInChildren<engine::MeshRenderer>()) {
+        part->SetEnabled(false);
+    }
 }
 
-void ExplosiveObjectNew::Damage(float /*damage*/) {}
-void ExplosiveObjectNew::Explode() {}
-void ExplosiveObjectNew::Dead() {}
-void ExplosiveObjectNew::Start() {}
-void ExplosiveObjectNew::Update() {}
-void ExplosiveObjectNew::OnDestroy() {}
+void PlayBlastSound(engine::GameObject& barrel) {
+    if (auto* source = barrel.GetComponent<engine::AudioSource>()) {
+        const float scale = engine::Time::timeScale();
+        source->SetPitch(engine::Random::Range(0.75f * scale, scale));
+        source->Play();
+    }
+}
+
+// As the player object prints in the familiar engine's log: "name (Type)".
+std::string PlayerText(const FPSPlayer& player) {
+    return player.gameObject()->name() + " (FPSPlayer)";
+}
+
+template <class Barrel>
+void HurtPlayer(Barrel& barrel, engine::Collider& reached) {
+    if (!barrel.player) {
+        barrel.player = reached.GetComponent<FPSPlayer>();
+    }
+    if (!barrel.player) {
+        engine::LogWarning(barrel.name() + ": the blast reached " + reached.name() +
+                           " on the player layer, which has no FPSPlayer; skipped");
+        return;
+    }
+    engine::Log(engine::StringFormat("<color=green> Handle Player damage -> instance: {0} </color>",
+                                     PlayerText(*barrel.player)));
+    // The player's health is whole numbers: the fraction is dropped, never rounded up.
+    barrel.player->ApplyDamage(static_cast<int>(barrel.explosionDamageAmt));
+    engine::Log(engine::StringFormat("<color=green> Handle Player damage -> damage: {0} </color>",
+                                     barrel.explosionDamageAmt));
+}
+
+// Falling targets, enemies and props take the damage through whatever the line of sight hit
+// first, so cover in front of a target can soak up the blast when it is itself breakable.
+template <class Barrel>
+void DamageByLayer(Barrel& barrel, engine::Collider& reached, const Vector3& centre) {
+    engine::Collider* sighted = barrel.hit.collider.get();
+    engine::GameObject* struck = sighted ? sighted->gameObject() : nullptr;
+    const float amount = barrel.explosionDamageAmt;
+    switch (reached.gameObject()->layer()) {
+    case kFallingTargetLayer:
+        barrel.appleFall = struck ? struck->GetComponent<AppleFall>() : nullptr;
+        if (barrel.appleFall) {
+            barrel.appleFall->ApplyDamage(amount);
+        }
+        break;
+    case kPlayerLayer:
+        HurtPlayer(barrel, reached);
+        break;
+    case kEnemyLayer:
+        barrel.characterDamage = struck ? struck->GetComponent<Stats>() : nullptr;
+        if (barrel.characterDamage) {
+            barrel.characterDamage->Damage(amount, Vector3::zero(), centre);
+        }
+        break;
+    case kBreakableLayer:
+        if (!struck) {
+            break;
+        }
+        barrel.breakableObject = struck->GetComponent<BreakableObject>();
+        if (barrel.breakableObject) {
+            barrel.breakableObject->ApplyDamage(amount);
+        }
+        // Each barrel kind sets off barrels of its own kind only.
+        barrel.explosiveObject = struck->GetComponent<Barrel>();
+        if (barrel.explosiveObject) {
+            barrel.explosiveObject->Damage(amount);
+        }
+        barrel.mineExplosion = struck->GetComponent<MineExplosion>();
+        if (barrel.mineExplosion) {
+            barrel.mineExplosion->ApplyDamage(amount);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+template <class Barrel>
+void BlastAndPush(Barrel& barrel) {
+    if (!barrel.myTransform) {
+        barrel.myTransform = barrel.transform();
+    }
+    const Vector3 centre = barrel.myTransform->position();
+    for (engine::Collider* reached :
+         engine::Physics::OverlapSphere(centre, barrel.radius, barrel.blastMask)) {
+        const Vector3 target = reached->transform()->position();
+        // Checked before the falloff divides by the radius: a radius of 0 sees nothing.
+        if (!engine::Physics::Raycast(centre, target - centre, barrel.hit, barrel.radius,
+                                      barrel.blastMask)) {
+            continue;
+        }
+        const float falloff = 1 - Vector3::Distance(centre, target) / barrel.radius;
+        barrel.explosionDamageAmt = barrel.explosionDamage * engine::Mathf::Clamp01(falloff);
+        if (barrel.explosionDamageAmt >= 1) {
+            DamageByLayer(barrel, *reached, centre);
+        }
+        if (auto* body = reached->GetComponent<engine::Rigidbody>()) {
+            body->AddExplosionForce(barrel.blastForce * body->mass(), centre, barrel.radius,
+                                    kUpwardsModifier, engine::ForceMode::Impulse);
+        }
+    }
+}
+
+template <class Barrel>
+engine::Routine RunBlast(Barrel& barrel) {
+    co_await engine::WaitForSeconds{barrel.damageDelay};
+    if constexpr (std::is_same_v<Barrel, ExplosiveObjectNew>) {
+        if (barrel.explosionEffect) {
+            barrel.explosionEffect->SetActive(true);
+        }
+    }
+    engine::GameObject& obj = *barrel.gameObject();
+    HideMeshes(obj);
+    PlayBlastSound(obj);
+    // Set with or without a sound, so that a barrel without an audio source is still removed.
+    barrel.audioPlayed = true;
+    BlastAndPush(barrel);
+    HideMeshes(obj);
+}
+
+// Subscribes Dead to the barrel's health and arms the barrel. Returns the listener id (0 when
+// the barrel has no health). An Explode that came before Start keeps its latch.
+template <class Barrel>
+int StartBarrel(Barrel& barrel, bool blastStarted) {
+    int listener = 0;
+    if (barrel.stats) {
+        // The health may outlive the barrel; the handle tests false once it is gone.
+        const engine::Ref<Barrel> self(&barrel);
+        listener = barrel.stats->events.onNoMoreHealth.Add([self] {
+            if (self) {
+                self->Dead();
+            }
+        });
+    }
+    barrel.myTransform = barrel.transform();
+    barrel.collider = barrel.template GetComponent<engine::Collider>();
+    if (!barrel.collider) {
+        engine::LogWarning(barrel.name() + ": the barrel has no collider to switch off");
+    }
+    if (blastStarted) {
+        return listener;
+    }
+    barrel.detonated = false;
+    if (barrel.collider) {
+        barrel.collider->SetEnabled(true);
+    }
+    return listener;
+}
+
+// Latches the detonation; false when the barrel has detonated already.
+template <class Barrel>
+bool Detonate(Barrel& barrel) {
+    if (barrel.detonated) {
+        return false;
+    }
+    barrel.detonated = true;
+    if (!barrel.collider) { // exploded before it started
+        barrel.collider = barrel.template GetComponent<engine::Collider>();
+    }
+    if (barrel.collider) {
+        barrel.collider->SetEnabled(false);
+    }
+    return true;
+}
+
+template <class Barrel>
+void DamageBarrel(Barrel& barrel, float damage) {
+    if (barrel.stats) {
+        barrel.stats->Damage(damage, Vector3::zero(), Vector3::zero());
+    }
+}
+
+template <class Barrel>
+bool DiedNow(const Barrel& barrel) {
+    return !barrel.detonated && barrel.stats && !barrel.stats->Alive();
+}
+
+template <class Barrel>
+void RemoveWhenSilent(Barrel& barrel) {
+    engine::GameObject* obj = barrel.gameObject();
+    if (!barrel.audioPlayed || obj->destroyPending()) {
+        return;
+    }
+    const auto* source = obj->GetComponent<engine::AudioSource>();
+    if (!source || !source->isPlaying()) {
+        engine::Destroy(obj);
+    }
+}
+
+template <class Barrel>
+void Unsubscribe(Barrel& barrel, int& listener) {
+    if (listener != 0 && barrel.stats) {
+        barrel.stats->events.onNoMoreHealth.Remove(listener);
+    }
+    listener = 0;
+}
+
+} // namespace
+
+void ExplosiveObject::Start() {
+    deadListener = StartBarrel(*this, blastStarted);
+}
+
+void ExplosiveObject::Damage(float damage) {
+    DamageBarrel(*this, damage);
+}
+
+void ExplosiveObject::Dead() {
+    if (DiedNow(*this)) {
+        Explode();
+    }
+}
+
+void ExplosiveObject::Explode() {
+    if (Detonate(*this)) {
+        blastStarted = true;
+        StartRoutine(Blast());
+    }
+}
+
+void ExplosiveObject::Update() {
+    RemoveWhenSilent(*this);
+}
+
+void ExplosiveObject::OnDestroy() {
+    Unsubscribe(*this, deadListener);
+}
+
+engine::Routine ExplosiveObject::Blast() {
+    return RunBlast(*this);
+}
+
+void ExplosiveObjectNew::Start() {
+    deadListener = StartBarrel(*this, blastStarted);
+}
+
+void ExplosiveObjectNew::Damage(float damage) {
+    DamageBarrel(*this, damage);
+}
+
+void ExplosiveObjectNew::Dead() {
+    if (DiedNow(*this)) {
+        Explode();
+    }
+}
+
+void ExplosiveObjectNew::Explode() {
+    if (Detonate(*this)) {
+        blastStarted = true;
+        StartRoutine(Blast());
+    }
+}
+
+void ExplosiveObjectNew::Update() {
+    RemoveWhenSilent(*this);
+}
+
+void ExplosiveObjectNew::OnDestroy() {
+    Unsubscribe(*this, deadListener);
+}
+
 engine::Routine ExplosiveObjectNew::Blast() {
-    co_return;
+    return RunBlast(*this);
 }
 
 } // namespace game

@@ -70,6 +70,9 @@ private:
     engine::Routine Blast();
 
     int deadListener = 0; // id of Dead in stats' onNoMoreHealth; 0 when not subscribed
+    // The blast routine has been started. Start clears `detonated` (scene data) but not this, so
+    // a Start that comes after an early Explode cannot re-arm the barrel for a second blast.
+    bool blastStarted = false;
 };
 
 class ExplosiveObjectNew : public engine::Behaviour {
@@ -118,6 +121,9 @@ private:
     engine::Routine Blast();
 
     int deadListener = 0; // id of Dead in stats' onNoMoreHealth; 0 when not subscribed
+    // The blast routine has been started. Start clears `detonated` (scene data) but not this, so
+    // a Start that comes after an early Explode cannot re-arm the barrel for a second blast.
+    bool blastStarted = false;
 };
 
 } // namespace game

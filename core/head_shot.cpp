@@ -1,6 +1,7 @@
 #include "core/head_shot.h"
 
 #include "core/stats.h"
+#include "engine/base/log.h"
 
 namespace game {
 
@@ -15,9 +16,23 @@ TESSERA_REFLECT(HeadShot) {
     t.Operation("Hit", &HeadShot::Hit);
 }
 
-// --- stubs: the behaviour is written against these declarations ---
+void HeadShot::Start() {
+    curEnemyDmg = GetComponentInParent<Stats>();
+    if (!curEnemyDmg) {
+        // The weapon skips the damage of a head without health; say so once, here.
+        engine::LogWarning(name() + ": HeadShot found no Stats on itself or a parent");
+    }
+    const auto& hooks = HeadShotHooks::Hooks();
+    if (hooks.headshotCanvas) {
+        headShotCanvas = hooks.headshotCanvas();
+    }
+}
 
-void HeadShot::Hit() {}
-void HeadShot::Start() {}
+void HeadShot::Hit() {
+    isHeadShot = true;
+    if (headShotCanvas) {
+        headShotCanvas->SetActive(true);
+    }
+}
 
 } // namespace game

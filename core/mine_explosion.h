@@ -73,6 +73,16 @@ private:
     // Started by name on the body: beep, wait and blast when triggered; blast, wait and damage
     // when shot.
     engine::Routine Detonate();
+    // Mesh off and the explosion sound.
+    void Blow();
+    // The flat damage and push to everything in sight within 1.5 x radius.
+    void DealDamage();
+    // This mine's MineExplosion one level up, for the trigger child; nullptr when there is none.
+    MineExplosion* ParentMine() const;
+
+    // The damage has been dealt: the body waits for it as well as for the sound before it goes,
+    // so a short or missing sound cannot remove a shot mine before its delayed damage.
+    bool damageDealt = false;
 };
 
 } // namespace game

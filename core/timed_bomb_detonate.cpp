@@ -1,6 +1,7 @@
 #include "core/timed_bomb_detonate.h"
 
 #include "core/explosive_object.h"
+#include "engine/base/log.h"
 
 namespace game {
 
@@ -9,8 +10,23 @@ TESSERA_REFLECT(timedBombDetonate) {
     t.Field("countDownTimer", &timedBombDetonate::countDownTimer);
 }
 
-// --- stubs: the behaviour is written against these declarations ---
-
-void timedBombDetonate::Update() {}
+void timedBombDetonate::Update() {
+    if (exploded) {
+        return;
+    }
+    const float now = engine::Time::time();
+    if (explodeTime < 0) {
+        explodeTime = now + countDownTimer;
+    }
+    if (now < explodeTime) {
+        return;
+    }
+    exploded = true;
+    if (bombToGo) {
+        bombToGo->Explode();
+    } else {
+        engine::LogWarning(name() + ": timedBombDetonate has no bomb to explode");
+    }
+}
 
 } // namespace game
