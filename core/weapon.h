@@ -325,6 +325,46 @@ private:
     engine::Ref<engine::GameObject> flyingBullet_;
 
     // Upkeep and reload state (weapon.cpp).
+    // Real time of the next rewarded-refill request while clip and reserve stay empty; negative
+    // asks at once (the next time the weapon runs dry).
+    float nextRefillRequestTime_ = -1;
+    bool missingCollaboratorsLogged_ = false; // the missing player/walker/sights line is logged
+    bool emptyShellStepLogged_ = false;       // the bulletsToReload-below-1 line is logged
+
+    // Start and enable: the player's components and the holder's audio sources.
+    void FetchCollaborators();
+    void FetchAudioSources();
+    // The player, walker, sights and input exist; logs once when they do not.
+    bool HasCollaborators();
+    // Start step: attachments, upgraded values, then the ammunition banked under the id's name.
+    void TakeUpAttachmentsAndBankedAmmo();
+
+    // Frame steps.
+    void RequestRefill();
+    void FadeMuzzleFlashAndLight();
+    void ApplyGunAngles();
+
+    // Physics steps, in their order.
+    void ShowAmmo();
+    bool ReloadCancelWanted(bool triggerHeld) const;
+    void CancelReload();
+    void StartAutomaticReload();
+    void UpdateReadiness(bool triggerHeld);
+    void ReadyUp();
+    void PutDown();
+    void UpdateClicksAndFireMode(bool triggerHeld);
+    void CycleFireMode();
+    void UpdateBarrelSmoke(bool triggerHeld);
+    void UpdateSprintPose();
+
+    // Normalized time of the weapon object's sprint animation; 0 without one.
+    float SprintAnimTime() const;
+    // noammoSnd on otherfx at full volume, pitch 1: the empty click and the fire-mode click.
+    void PlayClick();
+    // The reload animation of the main camera for this weapon class.
+    const char* CameraReloadAnimation() const;
+
+    friend struct WeaponUpkeepProbe; // tests: the flight state that OnDisable ends
 };
 
 // Calls from the weapon into the later folders (flow, economy). Each is filled by the folder that
