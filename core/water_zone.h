@@ -54,11 +54,14 @@ public:
     // For the player: clears the walker's water states and re-arms swimStartTime.
     void OnTriggerExit(engine::Collider& other) override;
 
+    // The camera came up (or the player left the zone, or respawned, with the camera under):
+    // the saved settings back, the plane back, holding breath cleared. Nothing when the camera
+    // was not under.
+    void Surface();
+
 private:
     // Camera went under: holding breath, underwater fog, light, sunlight, flash colour, plane.
     void Submerge();
-    // Camera came up: the saved settings back, plane back, holding breath cleared.
-    void Surface();
 
     engine::Ref<engine::GameObject> playerObj;
     engine::Ref<engine::GameObject> weaponObj;
