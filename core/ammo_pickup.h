@@ -65,6 +65,7 @@ protected:
 private:
     // Shows fullText, waits `time` game seconds, hides it.
     engine::Routine ShowFullNotice();
+    engine::RoutineHandle noticeRoutine_; // the notice showing now, restarted by a new touch
 };
 
 } // namespace game

@@ -1,7 +1,12 @@
 #include "core/health_pickup.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/fps_player.h"
 #include "core/fps_rigid_body_walker.h"
+#include "core/locator.h"
+#include "core/scene_management.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 
@@ -82,26 +87,170 @@ TESSERA_REFLECT(HealZone) {
     t.Field("limitReached", &HealZone::limitReached);
 }
 
-// --- stubs: the behaviour is written against these declarations ---
+namespace {
 
-void HealthPickup::PickUpItem() {}
-void HealthPickup::Start() {}
-void HealthPickup::OnCollisionEnter(const engine::Collision& /*collision*/) {}
-engine::Routine HealthPickup::ShowFullNotice() {
-    co_return;
+bool IsSniperScene() {
+    return SceneManagement::Name().find("Sniper") != std::string::npos;
 }
 
-void Pickup_Armor::PickUpItem() {}
-void Pickup_Armor::Start() {}
-void Pickup_Armor::OnCollisionEnter(const engine::Collision& /*collision*/) {}
+bool IsPlayerCollider(const engine::Collision& collision) {
+    return collision.collider && collision.collider->CompareTag("Player");
+}
 
-void FoodPickup::PickUpItem() {}
-void FoodPickup::Start() {}
+} // namespace
 
-void DrinkPickup::PickUpItem() {}
-void DrinkPickup::Start() {}
+namespace {
 
-void HealZone::Start() {}
-void HealZone::OnTriggerStay(engine::Collider& /*other*/) {}
+// The Locator's player when there is one; otherwise the one the scene set is kept.
+void TakePlayer(engine::Ref<FPSPlayer>& player) {
+    if (auto* found = Locator::Get<FPSPlayer>()) {
+        player = found;
+    }
+}
+
+} // namespace
+
+void HealthPickup::Start() {
+    TakePlayer(player);
+    myTransform = transform();
+}
+
+void HealthPickup::OnCollisionEnter(const engine::Collision& collision) {
+    if (IsPlayerCollider(collision)) {
+        PickUpItem();
+    }
+}
+
+void HealthPickup::PickUpItem() {
+    if (!player) {
+        return;
+    }
+    if (player->hitPoints < player->maximumHitPoints) {
+        player->HealPlayer(healthToAdd);
+        if (removeOnUse) {
+            engine::Destroy(gameObject());
+        }
+    } else if (fullText && IsSniperScene()) {
+        StopRoutine(noticeRoutine_);
+        noticeRoutine_ = StartRoutine(ShowFullNotice());
+    }
+}
+
+engine::Routine HealthPickup::ShowFullNotice() {
+    fullText->SetActive(true);
+    co_await engine::WaitForSeconds{static_cast<float>(time)};
+    if (fullText) {
+        fullText->SetActive(false);
+    }
+}
+
+void Pickup_Armor::Start() {
+    TakePlayer(player);
+    if (auto* walker = Locator::Get<FPSRigidBodyWalker>()) {
+        playerWalker = walker;
+    }
+    myTransform = transform();
+}
+
+void Pickup_Armor::OnCollisionEnter(const engine::Collision& collision) {
+    if (IsPlayerCollider(collision)) {
+        PickUpItem();
+    }
+}
+
+void Pickup_Armor::PickUpItem() {
+    // At full health the suit cannot be taken.
+    if (!player || player->hitPoints >= player->maximumHitPoints) {
+        return;
+    }
+    player->HealPlayer(healthToAdd);
+    if (removeOnUse) {
+        engine::Destroy(gameObject()); // takes effect at the end of the frame
+    }
+    if (helmet) {
+        helmet->SetActive(true);
+    }
+    if (playerMat) {
+        playerMat->SetTexture("_MainTex", exoSuitTexture.get());
+    }
+    if (playerWalker) {
+        playerWalker->jumpSpeed = static_cast<float>(newJumpSpeed);
+        playerWalker->walkSpeed = static_cast<float>(newWalkSpeed);
+        playerWalker->sprintSpeed = static_cast<float>(newSpeed);
+    }
+    if (suitUpgradeCanvas) {
+        suitUpgradeCanvas->SetActive(true);
+    }
+}
+
+void FoodPickup::Start() {
+    TakePlayer(player);
+    myTransform = transform();
+}
+
+void FoodPickup::PickUpItem() {
+    if (!player || player->hungerPoints <= 0 || !player->usePlayerHunger) {
+        return;
+    }
+    FPSPlayer& p = *player;
+    removeHunger = p.hungerPoints - static_cast<float>(hungerToRemove) > 0;
+    p.UpdateHunger(removeHunger ? -static_cast<float>(hungerToRemove) : -p.hungerPoints);
+    restoreHealth = p.hitPoints + static_cast<float>(healthToRestore) < p.maximumHitPoints;
+    p.HealPlayer(restoreHealth ? static_cast<float>(healthToRestore)
+                               : p.maximumHitPoints - p.hitPoints);
+    if (removeOnUse) {
+        engine::Destroy(gameObject());
+    }
+}
+
+void DrinkPickup::Start() {
+    TakePlayer(player);
+    myTransform = transform();
+}
+
+void DrinkPickup::PickUpItem() {
+    if (!player || player->thirstPoints <= 0 || !player->usePlayerThirst) {
+        return;
+    }
+    FPSPlayer& p = *player;
+    removeThirst = p.thirstPoints - static_cast<float>(thirstToRemove) > 0;
+    p.UpdateThirst(removeThirst ? -static_cast<float>(thirstToRemove) : -p.thirstPoints);
+    restoreHealth = p.hitPoints + static_cast<float>(healthToRestore) < p.maximumHitPoints;
+    p.HealPlayer(restoreHealth ? static_cast<float>(healthToRestore)
+                               : p.maximumHitPoints - p.hitPoints);
+    if (removeOnUse) {
+        engine::Destroy(gameObject());
+    }
+}
+
+void HealZone::Start() {
+    TakePlayer(player);
+}
+
+void HealZone::OnTriggerStay(engine::Collider& other) {
+    if (!other.CompareTag("Player") || !player) {
+        return;
+    }
+    FPSPlayer& p = *player;
+    if (hasALimit) {
+        if (!hasEntered) {
+            hasEntered = true;
+            hitPointsAtStart = p.hitPoints;
+        }
+        if (limitReached || p.hitPoints >= hitPointsAtStart + limit ||
+            p.hitPoints == p.maximumHitPoints) {
+            limitReached = true;
+            p.hitPoints = std::min(hitPointsAtStart + limit, p.maximumHitPoints);
+            if (removeAfterUse) {
+                engine::Destroy(gameObject());
+            }
+        }
+    }
+    const float now = engine::Time::time();
+    if (now > healTime && !limitReached) {
+        p.HealPlayer(heal);
+        healTime = now + delay;
+    }
+}
 
 } // namespace game

@@ -37,6 +37,7 @@ public:
 private:
     // Shows fullText, waits `time` game seconds, hides it.
     engine::Routine ShowFullNotice();
+    engine::RoutineHandle noticeRoutine_; // the notice showing now, restarted by a new touch
 };
 
 // The exo-suit: below full health it heals healthToAdd, shows the helmet and the suit canvas,
