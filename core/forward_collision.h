@@ -33,6 +33,8 @@ struct ForwardCollision {
 
     bool Wall() const { return wall; } // something is in the way ahead at wall height
     bool Step() const { return step; } // there is ground under the step line
+    // The joystick's vertical axis now; 0 without a joystick.
+    float JoystickVertical() const;
 
     static void Reflect(engine::TypeBuilder<ForwardCollision>& t);
 

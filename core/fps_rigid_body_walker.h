@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "core/forward_collision.h"
+#include "core/movement.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/core.h"
 #include "engine/math/vector3.h"
@@ -36,7 +37,6 @@ namespace game {
 class FPSPlayer;
 class Footsteps;
 class InputControl;
-class Movement;
 class SmoothMouseLook;
 class Weapon;
 class WorldRecenter;
@@ -199,10 +199,20 @@ public:
     engine::Rigidbody* rigidbody() const;
     // Slope probe length, capsule height * 1.3; also the player's use reach.
     float RayCastHeight() const { return rayCastHeight; }
+    // The values Start derives and the sprint keeps, read-only (HUD, tests).
+    float StaminaForSprintAmt() const { return staminaForSprintAmt; } // current stamina
+    float SprintDelay() const { return sprintDelay; }                 // seconds
+    float LeanDistance() const { return leanDistance; }
+    float StandingCapsuleHeight() const { return standingCapsuleheight; }
+    float CrouchingCapsuleHeight() const { return crouchingCapsuleHeight; }
+    float CapsuleCastHeight() const { return capsuleCastHeight; }
 
     // FPSPlayer.ApplyDamage with fallDamageMultiplier * fallDistance truncated toward zero, when
     // the multiplier is above 0.
     void CalculateFallingDamage(float fallDistance);
+    // What a landing after dropping `drop` units deals: 0 up to `threshold` and in water, else
+    // (int)(multiplier * drop); 0 when the multiplier is 0 or less.
+    static int FallDamageFor(float drop, float threshold, float multiplier, bool inWater);
 
     void Awake() override; // Locator.Add(this, true); takes the rigid body
     // Sizes the capsule and derives the stance heights, probes and sprint delay (see the fields).
@@ -216,6 +226,10 @@ public:
     void OnCollisionStay(const engine::Collision& collision) override;
     // Leaves a moving platform; clears parentState, inWater and capsuleTooSteep.
     void OnCollisionExit(const engine::Collision& collision) override;
+    // Also reached when the level is reloaded after a death or a restart: a walker that goes
+    // away under water hands the water zones an exit, so the underwater fog and light do not
+    // outlive the dive.
+    void OnDisable() override;
 
 private:
     // --- Per-frame parts ---
@@ -231,6 +245,7 @@ private:
     void PlayCameraClip(const char* clip) const;
 
     // --- Physics-step parts, in their order ---
+    void RefreshWeapon();
     void ReadMovementInput();
     void UpdateLanding();
     void UpdateSprint();
@@ -242,8 +257,23 @@ private:
     void ProbeGround();
     void ProbeSlope();
     void PickLandingClip();
+    void FollowCameraYaw();
     void CorrectVelocity();
     void ApplyGravity();
+    void ApplySwimGravity(engine::Rigidbody& body);
+
+    // --- Shared helpers ---
+    // The downward capsule cast of the ground probe (radius 0.9r over capsuleCastHeight).
+    bool CastGround(engine::RaycastHit& hit) const;
+    // The vertical part of the velocity correction while climbing (jump and crouch climb).
+    float ClimbVerticalSpeed();
+    float HitPoints() const;       // the player's hit points; 100 without a player
+    bool Restarting() const;       // the player's restart has fired
+    float CameraHeight() const;    // the main camera's height above the position
+    bool ProneLookBlocked() const; // prone and looking up steeply: no movement input
+    // The interface direction flags through the touch interface hooks (false when unset).
+    static bool DirectionFlag(InterfaceDirection direction);
+    void SurfaceFromWater();
 
     engine::Ref<engine::Rigidbody> rigidbody_;
 
