@@ -1,5 +1,7 @@
 #include "core/forward_collision.h"
 
+#include "core/input_hooks.h"
+
 #include "core/movement.h"
 #include "core/touch_controls.h"
 #include "engine/input/virtual_input.h"
@@ -35,7 +37,7 @@ void ForwardCollision::Set(engine::Transform& playerTransform,
     capsule = &playerCapsule;
     startCapsuleHeight = playerCapsule.height();
     const TouchInterfaceHooks& hooks = TouchInterfaceHooks::Hooks();
-    joystick = hooks.gamePlayJoystick ? hooks.gamePlayJoystick() : engine::Ref<Joystick>();
+    joystick = hooks.gamePlayJoystick ? hooks.gamePlayJoystick() : GetInputHooks().joystick;
 }
 
 void ForwardCollision::Update() {

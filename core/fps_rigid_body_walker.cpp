@@ -1,5 +1,7 @@
 #include "core/fps_rigid_body_walker.h"
 
+#include "core/ui_input_manager.h"
+
 #include <cmath>
 
 #include "core/footsteps.h"
@@ -300,9 +302,39 @@ bool FPSRigidBodyWalker::ProneLookBlocked() const {
     return prone && look && look->inputY > kProneLookLimit;
 }
 
-bool FPSRigidBodyWalker::DirectionFlag(InterfaceDirection direction) {
+bool FPSRigidBodyWalker::DirectionFlag(InterfaceDirection direction) const {
     const TouchInterfaceHooks& hooks = TouchInterfaceHooks::Hooks();
-    return hooks.getDirection && hooks.getDirection(direction);
+    if (hooks.getDirection) {
+        return hooks.getDirection(direction);
+    }
+    if (UIInputManager::Exists()) {
+        switch (direction) {
+        case InterfaceDirection::Left:
+            return UIInputManager::GetLeft();
+        case InterfaceDirection::Right:
+            return UIInputManager::GetRight();
+        case InterfaceDirection::Forward:
+            return UIInputManager::GetForward();
+        case InterfaceDirection::Back:
+            return UIInputManager::GetBack();
+        }
+    }
+    // Without the touch interface (desktop play) the direction keys are the flags.
+    const InputControl* input = InputComponent.get();
+    if (!input) {
+        return false;
+    }
+    switch (direction) {
+    case InterfaceDirection::Left:
+        return input->leftHold;
+    case InterfaceDirection::Right:
+        return input->rightHold;
+    case InterfaceDirection::Forward:
+        return input->forwardHold;
+    case InterfaceDirection::Back:
+        return input->backHold;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -272,7 +272,7 @@ private:
     float CameraHeight() const;    // the main camera's height above the position
     bool ProneLookBlocked() const; // prone and looking up steeply: no movement input
     // The interface direction flags through the touch interface hooks (false when unset).
-    static bool DirectionFlag(InterfaceDirection direction);
+    bool DirectionFlag(InterfaceDirection direction) const;
     void SurfaceFromWater();
 
     engine::Ref<engine::Rigidbody> rigidbody_;

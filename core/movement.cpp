@@ -2,8 +2,10 @@
 
 #include "core/bounce_effect.h"
 #include "core/fps_rigid_body_walker.h"
+#include "core/input_hooks.h"
 #include "core/locator.h"
 #include "core/touch_controls.h"
+#include "core/ui_input_manager.h"
 #include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/input/virtual_input.h"
@@ -55,8 +57,28 @@ float CombinedAxis(const char* name, float weight) {
 
 void SetDirection(InterfaceDirection direction, bool held) {
     const TouchInterfaceHooks& hooks = TouchInterfaceHooks::Hooks();
-    if (hooks.setDirection)
+    if (hooks.setDirection) {
         hooks.setDirection(direction, held);
+        return;
+    }
+    engine::Ref<UIInputManager> manager = UIInputManager::I();
+    if (!manager) {
+        return;
+    }
+    switch (direction) {
+    case InterfaceDirection::Left:
+        manager->getLeft = held;
+        break;
+    case InterfaceDirection::Right:
+        manager->getRight = held;
+        break;
+    case InterfaceDirection::Forward:
+        manager->getForward = held;
+        break;
+    case InterfaceDirection::Back:
+        manager->getBack = held;
+        break;
+    }
 }
 
 } // namespace
@@ -64,10 +86,14 @@ void SetDirection(InterfaceDirection direction, bool held) {
 void Movement::Start() {
     physics = Locator::Get<FPSRigidBodyWalker>();
     bounce = Locator::Get<BounceEffect>();
-    joystick = engine::FindObjectOfType<Joystick>();
+    joystick = GetInputHooks().joystick
+                   ? GetInputHooks().joystick
+                   : engine::Ref<Joystick>(engine::FindObjectOfType<Joystick>());
     const TouchInterfaceHooks& hooks = TouchInterfaceHooks::Hooks();
     if (hooks.findInputManager)
         inputManager = hooks.findInputManager();
+    else if (engine::Ref<UIInputManager> manager = UIInputManager::I())
+        inputManager = manager.get();
     if (!rigidBody)
         rigidBody = GetComponent<engine::Rigidbody>();
     if (!rigidBody)

@@ -144,6 +144,10 @@ void WaterZone::OnTriggerExit(engine::Collider& other) {
     walker->canWaterJump = true;
 }
 
+void WaterZone::OnDisable() {
+    Surface();
+}
+
 void WaterZone::Submerge() {
     holdBreathState = true;
     if (FPSRigidBodyWalker* walker = WalkerOf(playerObj)) {

@@ -53,6 +53,8 @@ public:
     void OnTriggerStay(engine::Collider& other) override;
     // For the player: clears the walker's water states and re-arms swimStartTime.
     void OnTriggerExit(engine::Collider& other) override;
+    // A zone unloaded or switched off with the camera under gives the atmosphere back.
+    void OnDisable() override;
 
     // The camera came up (or the player left the zone, or respawned, with the camera under):
     // the saved settings back, the plane back, holding breath cleared. Nothing when the camera
