@@ -72,7 +72,19 @@ public:
     void LateUpdate() override;
 
 private:
+    // The steps of LateUpdate, in their order; each needs the player's transform and walker.
+    void Follow(float now, float dt);
+    void PlaceRig();
+    void ApplyRotation(float dt);
+    void UpdateLandingDip(float now, float dt);
+
     engine::Ref<engine::Animation> cameraAnimation; // the kick clips, on this object
+};
+
+// An empty marker on the camera rig; the night-vision toggle of the HUD finds its object by
+// this type.
+class nightVisionLocateStuff : public engine::Behaviour {
+    TESSERA_TYPE(nightVisionLocateStuff, engine::Behaviour)
 };
 
 } // namespace game

@@ -33,6 +33,13 @@ public:
     void Update() override;
 
 private:
+    // The weapon in the player's hands: the holder's active weapon (through the player, else
+    // on weaponObj); nullptr when there is none.
+    Weapon* ActiveWeapon() const;
+    void UpdateSwayRates(float dt);
+    void FollowCamera(float dt);
+
+    engine::Ref<engine::Transform> mainCamTransform; // the main camera's, when it starts
     // Collaborators, from playerObj when it starts; the weapon from the player.
     engine::Ref<FPSRigidBodyWalker> FPSWalkerComponent;
     engine::Ref<Ironsights> IronsightsComponent;

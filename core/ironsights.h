@@ -8,6 +8,7 @@
 
 namespace engine {
 class AudioClip;
+class Camera;
 } // namespace engine
 
 namespace game {
@@ -115,6 +116,50 @@ public:
     static float ApproachUpFirst(float level, float target, float step);
 
 private:
+    // What one frame reads from its collaborators, all present.
+    struct Frame {
+        const Weapon& weapon;
+        const FPSRigidBodyWalker& walker;
+        const FPSPlayer& player;
+        float dt;  // s
+        float now; // s, game time
+    };
+    enum class Stance { Walk, Crouch, Prone, Zoom, Sprint };
+    // Targets of the bob levels, in the order GBamt, HBamt, HPamt, HRamt, HYamt.
+    struct BobTargets {
+        float horizontal, vertical, pitch, roll, yaw;
+    };
+
+    // The idle sway's divisor while still: aiming a gun (zoomed, not melee) in a "Sniper" scene
+    // or elsewhere, else swimming or not.
+    static float IdleSwayDivisor(bool aimingGun, bool sniperScene, bool swimming);
+    void FindCameras();
+    void SmoothGun(float dt);
+    void UpdateFieldOfView(float dt);
+    void UpdateMovingPose(const Frame& frame);
+    void UpdateStillPose(const Frame& frame);
+    void UpdateJumpMove(const Frame& frame);
+    float SprintAnimTime(const Frame& frame) const;
+    bool CanAim(const Frame& frame) const;
+    void Aim(const Frame& frame);
+    void HoldUnaimed(const Frame& frame);
+    // The gun bob of this frame before the 0.12 / dt scale, sideways and up.
+    float BobX() const;
+    float BobY() const;
+    BobTargets StanceTargets(Stance stance, bool swimming) const;
+    void StepLevels(const BobTargets& targets, float dt, float (*approach)(float, float, float));
+    void DecayLevels(float dt);
+    // The vertical bob runs at speed, the sideways one at half; in water (when slowInWater)
+    // half and a quarter.
+    void SetBobSpeeds(float speed, bool slowInWater);
+    // Angle amounts from the levels; verticalFirst: HBamt drives the vertical bob and GBamt
+    // the sideways one (aiming and sprinting), else the other way round.
+    void SetBobAmounts(bool verticalFirst, float dt);
+    void SetLookSensitivity(float factor);
+
+    engine::Ref<engine::Camera> mainCamera;   // on CameraObj or below, else the main camera
+    engine::Ref<engine::Camera> weaponCamera; // on WeapCameraObj
+
     float nextPosX = 0, nextPosY = 0, nextPosZ = 0; // target gun position
     float newPosX = 0, newPosY = 0, newPosZ = 0;    // smoothed gun position
     float zPosRecNext = 0, zPosRec = 0;             // kick-back target and smoothed value

@@ -35,6 +35,11 @@ public:
     void Update() override;
 
 private:
+    // Steps the bob waves while walking on the ground; a footstep per full wave.
+    void AdvanceWave(const FPSRigidBodyWalker& walker, float dt);
+    // The breathing bob while still: stronger in water.
+    void UpdateIdleBob(const FPSRigidBodyWalker& walker);
+
     float timer = 0;                      // rad, phase of the bob wave
     float timerRoll = 0;                  // rad, phase of the roll and yaw wave
     float dampOrg = 0;                    // smoothed camera height

@@ -9,6 +9,10 @@
 
 namespace game {
 
+// Runs before the camera rig in every phase, so that the camera's snap window opens in the very
+// frame of a recentering rather than one frame late.
+inline constexpr int kWorldRecenterOrder = -10;
+
 class WorldRecenter : public engine::Behaviour {
     TESSERA_TYPE(WorldRecenter, engine::Behaviour)
 public:
