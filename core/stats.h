@@ -14,6 +14,7 @@
 
 #include "engine/core/core.h"
 #include "engine/math/vector3.h"
+#include "engine/ui/offscreen_indicator.h"
 
 namespace game {
 
@@ -96,8 +97,8 @@ public:
     float maxHealth = 0; // base before difficulty scaling; the balance pass may raise it
     Events events;
     // The scene's off-screen indicator, looked up at start outside "Sniper" scenes; nothing here
-    // uses it. Becomes the engine's indicator service type when that lands.
-    engine::Ref<engine::Component> OffScreenScript;
+    // uses it.
+    engine::Ref<engine::ui::OffScreenIndicator> OffScreenScript;
     // Template of the floating damage text: a UI text with a rectangle transform.
     engine::Ref<engine::GameObject> CBTprefab;
     // Head hit zone of this character; once its isHeadShot is set, lethal hits always slow time.
@@ -111,11 +112,17 @@ public:
 
     // health = maxHealth x difficulty factor (1 without a difficulty manager).
     void Set();
+    // The difficulty manager's current factor; 1 without one.
+    static float DifficultyFactor();
+    // 1 + 0.25 for the bullet power-up + 0.5 for the rip power-up.
+    static float PowerUpFactor();
     // One hit; a dead object (health exactly 0) ignores it and raises nothing.
     void Damage(float amount, engine::Vector3 attackDirection, engine::Vector3 attackPosition);
-    // One floating damage text under the child "DamageCanvas", removed 0.4 s later.
+    // One floating damage text under the child "DamageCanvas", removed 0.4 s later. Without the
+    // template or the child nothing is made (a log line says why).
     void InitCBT(const std::string& text);
     // Rescales health by current / previous difficulty; sent by name by the difficulty service.
+    // A previous factor of 0 (or a result that is not finite) leaves health alone, with a log.
     void RecalculateDifficulty();
 
     bool Alive() const { return health != 0; }

@@ -34,33 +34,52 @@ TESSERA_REFLECT(BaseEnemy) {
 }
 
 engine::Vector3 BaseEnemy::eyePointPosition() const {
-    return {};
+    const engine::Ref<engine::Transform>& eye = _dependencies.eyePoint;
+    return eye ? eye->position() : position();
 }
 
 std::string BaseEnemy::CurrentAnimation() const {
+    engine::Animation* clips = _dependencies.animation.get();
+    if (!clips) {
+        return {};
+    }
+    for (const engine::AnimationState* state : clips->states()) {
+        if (clips->IsPlaying(state->name())) {
+            return state->name();
+        }
+    }
     return {};
 }
 
 engine::Vector3 BaseEnemy::position() const {
-    return {};
+    return transform()->position();
 }
 
-void BaseEnemy::SetPosition(const engine::Vector3& /*value*/) {}
+void BaseEnemy::SetPosition(const engine::Vector3& value) {
+    transform()->SetPosition(value);
+}
 
 engine::Quaternion BaseEnemy::rotation() const {
-    return engine::Quaternion::identity();
+    return transform()->rotation();
 }
 
-void BaseEnemy::SetRotation(const engine::Quaternion& /*value*/) {}
+void BaseEnemy::SetRotation(const engine::Quaternion& value) {
+    transform()->SetRotation(value);
+}
 
 engine::Vector3 BaseEnemy::velocity() const {
-    return {};
+    const engine::Ref<engine::NavMeshAgent>& agent = _dependencies.navigation;
+    return agent ? agent->velocity() : engine::Vector3::zero();
 }
 
-void BaseEnemy::SetVelocity(const engine::Vector3& /*value*/) {}
+void BaseEnemy::SetVelocity(const engine::Vector3& value) {
+    if (const engine::Ref<engine::NavMeshAgent>& agent = _dependencies.navigation) {
+        agent->SetVelocity(value);
+    }
+}
 
 bool BaseEnemy::set() const {
-    return false;
+    return target && targetBounds != engine::Bounds{} && _dependencies.manager;
 }
 
 } // namespace game

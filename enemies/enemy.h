@@ -12,6 +12,7 @@
 #include "engine/core/core.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
+#include "engine/ui/offscreen_indicator.h"
 
 namespace engine {
 class Material;
@@ -47,8 +48,8 @@ public:
     using AnimationName = EnemyAnimationName;
 
     // The scene's off-screen indicator (arrows toward tracked enemies); looked up at start
-    // outside "Sniper" scenes. Becomes the engine's indicator service type when that lands.
-    engine::Ref<engine::Component> OffScreenScript;
+    // outside "Sniper" scenes.
+    engine::Ref<engine::ui::OffScreenIndicator> OffScreenScript;
     engine::Vector3 randomPoint; // last roam point found
 
     // Fetches the collider, configures the clips, sets the agent to walking speed.
@@ -92,8 +93,12 @@ public:
 private:
     engine::Routine AttackRoutine();
     engine::Routine HitFlash();
+    // Seconds of the named clip; 0 without the animation component or the clip.
+    float ClipLength(const char* clipName) const;
+    void ConfigureAnimations();
 
-    int onDamageSubscription_ = 0; // id in stats.onDamage while enabled; 0 when none
+    int onDamageSubscription_ = 0;       // id in stats.onDamage while enabled; 0 when none
+    engine::Ref<Stats> subscribedStats_; // the Stats onDamageSubscription_ belongs to
 };
 
 } // namespace game

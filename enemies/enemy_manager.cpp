@@ -5,7 +5,12 @@
 #include "core/locator.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_weapon.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/math/bounds.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/ui/offscreen_indicator.h"
 
 namespace game {
 
@@ -40,32 +45,155 @@ TESSERA_REFLECT(EnemyAreaID) {
     t.Field("areaID", &EnemyAreaID::areaID);
 }
 
-void EnemyManager::Awake() {}
+void EnemyManager::Awake() {
+    Locator::Add(this, false);
+}
 
-void EnemyManager::Start() {}
+void EnemyManager::Start() {
+    if (!player) {
+        player = Locator::Get<FPSPlayer>();
+    }
+    if (!cubeManager) {
+        FindCubeManager();
+    }
+    if (enemies.empty()) {
+        FindEnemies();
+    }
+    SetEnemies();
+}
 
-void EnemyManager::FindEnemies() {}
+void EnemyManager::FindEnemies() {
+    enemies.clear();
+    for (Enemy* enemy : GetComponentsInChildren<Enemy>()) {
+        enemies.emplace_back(enemy);
+    }
+}
 
-void EnemyManager::SetEnemies() {}
+void EnemyManager::SetEnemies() {
+    if (!player) {
+        player = Locator::Get<FPSPlayer>();
+    }
+    if (enemies.empty()) {
+        return;
+    }
+    if (!player) {
+        // The enemies still learn their manager (cubes, kill count); their target stays unset,
+        // so a later SetEnemies with a player gives it to them.
+        engine::LogWarning("EnemyManager: no player to give the enemies as target", name());
+    }
+    const engine::Collider* body = player ? player->GetComponent<engine::Collider>() : nullptr;
+    const engine::Bounds bounds = body ? body->bounds() : engine::Bounds{};
+    for (const engine::Ref<Enemy>& enemy : enemies) {
+        if (!enemy || enemy->set()) {
+            continue;
+        }
+        enemy->SetManager(this);
+        if (player) {
+            enemy->target = player->transform();
+            enemy->targetBounds = bounds;
+        }
+    }
+}
 
-void EnemyManager::FindCubeManager() {}
+void EnemyManager::FindCubeManager() {
+    const EnemyManagerHooks& hooks = EnemyManagerHooks::Hooks();
+    if (hooks.findCubeManager) {
+        cubeManager = hooks.findCubeManager();
+    }
+}
 
 void EnemyManager::DebugEnemy(Enemy* /*enemy*/) {}
 
 int EnemyManager::Children() const {
-    return 0;
+    return transform()->childCount();
 }
 
-engine::Transform* EnemyManager::Item(int /*i*/) const {
-    return nullptr;
+engine::Transform* EnemyManager::Item(int i) const {
+    if (i < 0 || i >= Children()) {
+        return nullptr;
+    }
+    return transform()->GetChild(i);
 }
 
-void assignEnemy::Start() {}
+void assignEnemy::Start() {
+    targetspot = false;
+    enemy = GetComponent<Enemy>();
+    player = nullptr;
+    const engine::Camera* camera = engine::Camera::main();
+    const CameraKick* kick = camera ? camera->GetComponent<CameraKick>() : nullptr;
+    if (kick && kick->playerObj) {
+        player = kick->playerObj->transform();
+    } else {
+        engine::LogWarning("assignEnemy: no player found through the main camera", name());
+    }
+    if (!enemy) {
+        engine::LogWarning("assignEnemy: no Enemy on this object", name());
+        return;
+    }
+    enemy->target = player;
+    enemy->SetState(EnemyState::Follow);
+}
 
-void assignEnemy::Update() {}
+void assignEnemy::Update() {
+    if (targetspot) {
+        return;
+    }
+    if (enemy) {
+        enemy->target = player;
+        switch (enemy->state()) {
+        case EnemyState::Init:
+        case EnemyState::Idle:
+        case EnemyState::Roam:
+        case EnemyState::Patrol:
+            enemy->SetState(EnemyState::Follow);
+            break;
+        default:
+            break;
+        }
+    }
+    targetspot = true;
+}
 
-void EnemyGoalController::Start() {}
+void EnemyGoalController::Start() {
+    player = engine::FindObjectOfType<FPSPlayer>();
+}
 
-void EnemyGoalController::OnTriggerEnter(engine::Collider& /*other*/) {}
+void EnemyGoalController::OnTriggerEnter(engine::Collider& other) {
+    engine::GameObject& entering = *other.gameObject();
+    engine::Log(engine::StringFormat("Goal reached by {0}", entering.name()));
+    if (entering.tag().find("Enemy") == std::string::npos || !player) {
+        return;
+    }
+    engine::Log("player found");
+    enemyWeapon = entering.GetComponent<EnemyWeapon>();
+    if (!enemyWeapon) {
+        return;
+    }
+    const float damage = enemyWeapon->damage() * damageMultiplier;
+    engine::Log(engine::StringFormat("enemy weapon found, damage {0}", damage));
+    player->ApplyDamage(static_cast<int>(damage));
+
+    Enemy* enemy = entering.GetComponent<Enemy>();
+    if (!enemy) {
+        engine::LogWarning("EnemyGoalController: an armed enemy without an Enemy component",
+                           entering.name());
+        return;
+    }
+    engine::Log(engine::StringFormat("Remove Arrow offscreen indicator for: {0}", enemy->name()));
+    if (!enemy->OffScreenScript) {
+        enemy->OffScreenScript = engine::ui::OffScreenIndicator::Find();
+    }
+    const engine::Ref<engine::ui::OffScreenIndicator>& indicator = enemy->OffScreenScript;
+    engine::Log(engine::StringFormat("OffScreenScript check: {0}",
+                                     indicator ? indicator->name() : std::string("null")));
+    if (indicator) {
+        indicator->RemoveIndicator(enemy->transform());
+    } else {
+        // No arrow to take down; the enemy still leaves the field, or a defence level that
+        // ends when its enemies are gone would never end.
+        engine::Log("OffScreenScript NotFound or null");
+    }
+    engine::Destroy(enemy->gameObject());
+}
 
 } // namespace game

@@ -69,6 +69,19 @@ public:
 
 protected:
     bool _enter = false;
+
+private:
+    // The helpers below expect `enemy` to be set; the driver checks it once per frame.
+    bool Alive() const; // Stats.Alive; true for an enemy without Stats
+    bool Standing() const;
+    void SetAgentSpeed(float speed);
+    void SetAgentDestination(const engine::Vector3& destination);
+    void HaltAgent();
+    void PlayChaseAnimation();
+    // targetPosition, the chase animation and targetDelta: the common start of Follow and Attack.
+    void AimAtTarget();
+    // A spider blows up; a soldier starts its attack, which re-arms attackTimer when it ends.
+    void StrikeTarget();
 };
 
 class EnemyStateMachine : public BaseEnemyStateMachine {
