@@ -61,6 +61,11 @@ public:
 private:
     // "DragObject": holds the grabbed body at holdDistance along the camera's forward ray.
     engine::Routine DragObject(float holdDistance);
+    // Not zoomed, alive (hit points >= 1) and a camera to cast from.
+    bool CanGrab() const;
+    // The same with hit points above 0: what keeps a grab going.
+    bool CanHold() const;
+    float PlayerHitPoints() const; // 100 (alive) without a player
 
     // Taken from the own object at start.
     engine::Ref<FPSRigidBodyWalker> walker_;

@@ -1,6 +1,12 @@
 #include "core/player_weapon_settings.h"
 
+#include <string>
+
 #include "core/weapon.h"
+#include "engine/base/log.h"
+#include "engine/data/services.h"
+#include "engine/scene/assets.h"
+#include "engine/scene/content.h"
 
 namespace game {
 
@@ -9,14 +15,80 @@ TESSERA_REFLECT(PlayerWeaponSettings) {
     t.Field("weapons", &PlayerWeaponSettings::weapons);
 }
 
-// Stubs: the lookups land with the inventory's implementation.
+namespace {
 
-engine::Ref<engine::GameObject> PlayerWeaponSettings::Item(WeaponID /*id*/) const {
+// The Weapon a template carries; nullptr for an empty entry or a template without one.
+const Weapon* WeaponOf(const engine::Ref<engine::GameObject>& entry) {
+    return entry ? entry->GetComponent<Weapon>() : nullptr;
+}
+
+// Scene files name the asset by its resource; the file path the engine passes is not used.
+engine::Object* LoadAsAsset(const std::string& path, const std::filesystem::path& /*file*/) {
+    return PlayerWeaponSettings::Load(path);
+}
+const engine::AssetLoaderRegistration kSettingsLoader("PlayerWeaponSettings", &LoadAsAsset);
+
+} // namespace
+
+engine::Ref<engine::GameObject> PlayerWeaponSettings::Item(WeaponID id) const {
+    for (const engine::Ref<engine::GameObject>& entry : weapons) {
+        const Weapon* weapon = WeaponOf(entry);
+        if (weapon && weapon->id == id) {
+            return entry;
+        }
+    }
     return {};
 }
-engine::Ref<engine::GameObject> PlayerWeaponSettings::Item(int /*index*/) const {
-    return {};
+
+engine::Ref<engine::GameObject> PlayerWeaponSettings::Item(int index) const {
+    if (index < 0 || index >= static_cast<int>(weapons.size())) {
+        engine::LogWarning("PlayerWeaponSettings: no weapon template at index " +
+                           std::to_string(index) + " of " + std::to_string(weapons.size()));
+        return {};
+    }
+    return weapons[static_cast<std::size_t>(index)];
 }
-void PlayerWeaponSettings::Sort() {}
+
+void PlayerWeaponSettings::Sort() {
+    std::vector<engine::Ref<engine::GameObject>> byId(weapons.size());
+    for (std::size_t i = 0; i < byId.size(); ++i) {
+        byId[i] = Item(static_cast<WeaponID>(static_cast<int>(i)));
+    }
+    weapons = std::move(byId);
+}
+
+PlayerWeaponSettings* PlayerWeaponSettings::Load(std::string_view resourceName) {
+    auto* asset = engine::Context::Current().CreateAsset<PlayerWeaponSettings>();
+    asset->SetName(std::string(resourceName));
+    engine::Resources& resources = engine::ContentResources();
+    if (!resources.Exists(resourceName)) {
+        engine::LogWarning("PlayerWeaponSettings: no resource " + std::string(resourceName) +
+                           "; the player has no weapon templates");
+        return asset;
+    }
+    const engine::Json json = resources.LoadJson(resourceName);
+    const engine::TypeInfo& type = asset->GetType();
+    const auto named = json.find("type");
+    if (named != json.end() && named->is_string() && named->get<std::string>() != type.name()) {
+        engine::LogWarning("Settings " + std::string(resourceName) + " are a " +
+                           named->get<std::string>() + ", not a " + type.name() +
+                           "; using empty settings");
+        return asset;
+    }
+    engine::ContentRefs refs;
+    for (const auto& [member, value] : json.items()) {
+        if (member == "type") {
+            continue;
+        }
+        const engine::FieldInfo* field = type.FindField(member);
+        std::string error = field ? "" : "no such field";
+        if (field && field->Set(type.SelfOf(*asset, *field), value, refs, error)) {
+            continue;
+        }
+        engine::LogWarning("Settings " + std::string(resourceName) + ": field " + member + ": " +
+                           error);
+    }
+    return asset;
+}
 
 } // namespace game

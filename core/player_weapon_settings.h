@@ -2,6 +2,7 @@
 // The settings asset that lists every weapon template the player can hold, and the weapons the
 // shop can unlock in shop order.
 
+#include <string_view>
 #include <vector>
 
 #include "core/settings_assets.h"
@@ -27,6 +28,12 @@ public:
     // Rebuilds weapons, same length, so that entry i is the first template whose id is i (empty
     // when no template has that id): afterwards the array can be indexed by id.
     void Sort();
+
+    // The asset stored as the resource `resourceName` (content/resources), or an empty one when
+    // there is none. Unlike ScriptableObjectModifier::GetResourceInstance it reads references, so
+    // `weapons` may list templates as {"template": "Name"}. Scenes refer to the same asset as
+    // {"asset": "PlayerWeaponSettings", "type": "PlayerWeaponSettings"}. Owned by the context.
+    static PlayerWeaponSettings* Load(std::string_view resourceName = "PlayerWeaponSettings");
 };
 
 } // namespace game

@@ -20,6 +20,10 @@
 #include "engine/core/core.h"
 #include "engine/math/color.h"
 
+namespace engine {
+class AnimationState;
+} // namespace engine
+
 namespace game {
 
 class CameraKick;
@@ -96,10 +100,12 @@ public:
     void SelectWeapon(WeaponID id);
     void SelectWeapon(int index);
     void StartWeaponSelect(int index);
-    // Step with wrap-around to the next/previous unlocked entry; nothing with 1 entry or none.
+    // Step with wrap-around to the next/previous unlocked entry; nothing with fewer than 2
+    // entries. With no active entry the steps start from index 0.
     void SwitchToNext();
     void SwitchToPrevious();
-    // Clears the entry's unlocked, throws its weaponDropObj and selects a follow-up.
+    // Clears the entry's unlocked, throws its weaponDropObj and selects a follow-up. An id that
+    // is not in the inventory logs and changes nothing.
     void DropWeapon(WeaponID id);
     // Steps of the selection routines.
     void PrepareWeaponSwitching();
@@ -119,6 +125,16 @@ private:
     engine::Routine SelectWeaponByIndex(int index); // "SelectWeaponByIndex"
     engine::Routine SelectWeaponByID(WeaponID id);
     engine::Routine Selection(engine::Ref<Weapon> found);
+
+    // SwitchToNext / SwitchToPrevious: up to Count steps with wrap-around to an unlocked entry.
+    void StepToUnlocked(bool forward);
+    // The player's hit points; 100 (alive) when there is no player to ask.
+    float PlayerHitPoints() const;
+    // Selection input and the switch dip wait for the level's first 2 s.
+    static bool PastLevelIntro();
+    // The weapon object's sprint animation state ("PistolSprinting" or "RifleSprinting"), if any.
+    static engine::AnimationState* SprintAnimation(const Weapon& weapon);
+    bool WalkerRunsOrCrawls() const;
 };
 
 // Calls from the holder into the later folders. Filled by the folder that owns the type; a caller
