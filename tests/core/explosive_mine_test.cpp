@@ -278,6 +278,7 @@ TEST_F(MineTest, TriggerWithoutAMineAboveItLogsOnce) {
     Seconds(0.4);
 
     engine::Collider* stepper = Stepper(kPlayerLayer);
+    capture.Clear(); // the rig's own set-up warnings are not this test's business
     trigger->OnTriggerEnter(*stepper);
     trigger->OnTriggerEnter(*stepper);
     EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 1);
