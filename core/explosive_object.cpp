@@ -5,6 +5,7 @@
 
 #include "core/breakable_object.h"
 #include "core/fps_player.h"
+#include "core/layers.h"
 #include "core/mine_explosion.h"
 #include "core/stats.h"
 #include "engine/audio/audio_source.h"
@@ -70,10 +71,6 @@ namespace {
 
 using engine::Vector3;
 
-constexpr int kFallingTargetLayer = 9;
-constexpr int kPlayerLayer = 11;
-constexpr int kEnemyLayer = 13;
-constexpr int kBreakableLayer = 19;
 constexpr float kUpwardsModifier = 3;
 
 // The barrel's own mesh, or the meshes of its parts when the barrel is a group of them.
@@ -126,22 +123,22 @@ void DamageByLayer(Barrel& barrel, engine::Collider& reached, const Vector3& cen
     engine::GameObject* struck = sighted ? sighted->gameObject() : nullptr;
     const float amount = barrel.explosionDamageAmt;
     switch (reached.gameObject()->layer()) {
-    case kFallingTargetLayer:
+    case layers::kFallingTarget:
         barrel.appleFall = struck ? struck->GetComponent<AppleFall>() : nullptr;
         if (barrel.appleFall) {
             barrel.appleFall->ApplyDamage(amount);
         }
         break;
-    case kPlayerLayer:
+    case layers::kPlayer:
         HurtPlayer(barrel, reached);
         break;
-    case kEnemyLayer:
+    case layers::kEnemy:
         barrel.characterDamage = struck ? struck->GetComponent<Stats>() : nullptr;
         if (barrel.characterDamage) {
             barrel.characterDamage->Damage(amount, Vector3::zero(), centre);
         }
         break;
-    case kBreakableLayer:
+    case layers::kBreakable:
         if (!struck) {
             break;
         }

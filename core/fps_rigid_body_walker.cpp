@@ -1,5 +1,6 @@
 #include "core/fps_rigid_body_walker.h"
 
+#include "core/layers.h"
 #include "core/ui_input_manager.h"
 
 #include <cmath>
@@ -143,7 +144,6 @@ using engine::Vector3;
 using engine::Mathf::Clamp;
 using engine::Mathf::Clamp01;
 
-constexpr int kPlatformLayer = 15;
 constexpr float kLevelSettleTime = 0.5f; // seconds after a load before stances and lean apply
 constexpr float kAirGraceTime = 0.3f;    // seconds after leaving the ground the damping lasts
 constexpr float kProneLookLimit = 25;    // pitch input above which prone movement stops
@@ -991,7 +991,7 @@ void FPSRigidBodyWalker::OnCollisionStay(const engine::Collision& collision) {
     const engine::Bounds bounds = shape->bounds();
     const float r = shape->radius();
     const engine::GameObject* other = collision.gameObject.get();
-    const bool platform = other && other->layer() == kPlatformLayer;
+    const bool platform = other && other->layer() == layers::kPlatform;
     for (const engine::ContactPoint& contact : collision.contacts) {
         if (contact.point.y >= bounds.min().y + r)
             continue;
@@ -1010,7 +1010,7 @@ void FPSRigidBodyWalker::OnCollisionStay(const engine::Collision& collision) {
 
 void FPSRigidBodyWalker::OnCollisionExit(const engine::Collision& collision) {
     const engine::GameObject* other = collision.gameObject.get();
-    if (other && other->layer() == kPlatformLayer) {
+    if (other && other->layer() == layers::kPlatform) {
         const WorldRecenter* recenter = WorldRecenterComponent.get();
         engine::GameObject* home = mainObj.get();
         if ((recenter && recenter->removePrefabRoot) || !home)

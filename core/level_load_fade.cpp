@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_camera.h"
+#include "core/layers.h"
 #include "core/scene_management.h"
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
@@ -14,9 +15,7 @@ TESSERA_REFLECT(LevelLoadFade) {
     t.Field("LevelLoadFadeobj", &LevelLoadFade::LevelLoadFadeobj);
 }
 
-namespace {
-constexpr int kFadeLayer = 14; // never moved by world recentering
-} // namespace
+namespace {} // namespace
 
 float LevelLoadFade::FadeAlpha(float t, float fadeLength, bool fadeIn) {
     // A fade without length is over at once in either direction; dividing by it would give
@@ -40,7 +39,7 @@ void LevelLoadFade::BuildImage(const engine::Color& color) {
     fadeTexture = texture;
 
     engine::GameObject& target = *LevelLoadFadeobj;
-    target.SetLayer(kFadeLayer);
+    target.SetLayer(layers::kScreenFade);
     engine::ui::Image* image = target.GetComponent<engine::ui::Image>();
     if (!image)
         image = target.AddComponent<engine::ui::Image>();

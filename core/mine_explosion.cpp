@@ -5,6 +5,7 @@
 #include "core/damage_receivers.h"
 #include "core/explosive_object.h"
 #include "core/fps_player.h"
+#include "core/layers.h"
 #include "core/world_recenter.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
@@ -45,18 +46,14 @@ namespace {
 
 using engine::Vector3;
 
-constexpr int kFallingTargetLayer = 9;
-constexpr int kPlayerLayer = 11;
-constexpr int kEnemyLayer = 13;
-constexpr int kBreakableLayer = 19;
 constexpr float kReachFactor = 1.5f;   // damage reaches this times the trigger's radius
 constexpr float kGroundProbe = 2;      // metres below the mine searched for ground
 constexpr float kRecenterGrace = 0.3f; // seconds, scaled by the time scale
 constexpr float kUpwardsModifier = 3;
 
 bool SetsOffMine(int layer) {
-    return layer == kPlayerLayer || layer == kEnemyLayer || layer == kBreakableLayer ||
-           layer == kFallingTargetLayer;
+    return layer == layers::kPlayer || layer == layers::kEnemy || layer == layers::kBreakable ||
+           layer == layers::kFallingTarget;
 }
 
 // The player's recentering, through the main camera's rig; empty (with a log line) when a link
@@ -199,13 +196,13 @@ void MineExplosion::DealDamage() {
             continue;
         }
         switch (target->layer()) {
-        case kFallingTargetLayer:
+        case layers::kFallingTarget:
             appleFall = target->GetComponent<AppleFall>();
             if (appleFall) {
                 appleFall->ApplyDamage(explosionDamage);
             }
             break;
-        case kPlayerLayer:
+        case layers::kPlayer:
             if (!player) {
                 player = target->GetComponent<FPSPlayer>();
             }
@@ -216,7 +213,7 @@ void MineExplosion::DealDamage() {
                                    " on the player layer, which has no FPSPlayer; skipped");
             }
             break;
-        case kEnemyLayer: {
+        case layers::kEnemy: {
             // Only the older soldiers' CharacterDamage; enemies with Stats alone are spared.
             auto* receiver = target->GetComponent<CharacterDamageReceiver>();
             characterDamage = dynamic_cast<engine::Component*>(receiver);
@@ -225,7 +222,7 @@ void MineExplosion::DealDamage() {
             }
             break;
         }
-        case kBreakableLayer:
+        case layers::kBreakable:
             breakableObject = target->GetComponent<BreakableObject>();
             if (breakableObject) {
                 breakableObject->ApplyDamage(explosionDamage);

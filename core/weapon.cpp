@@ -14,6 +14,7 @@
 #include "core/fps_rigid_body_walker.h"
 #include "core/input_control.h"
 #include "core/ironsights.h"
+#include "core/layers.h"
 #include "core/locator.h"
 #include "core/player_weapons.h"
 #include "core/weapon_effects.h"
@@ -247,7 +248,6 @@ constexpr float kLevelSettleSeconds = 2;     // reloads and the "ready" presenta
 constexpr float kCrossFade = 0.35f;          // seconds of every reload, ready and sprint fade
 constexpr float kRefillRepeatSeconds = 5;    // real seconds between refill requests while empty
 constexpr float kGunAngleSmoothTime = 0.14f; // seconds
-constexpr int kWaterLayer = 18;
 
 engine::Animation* AnimationOf(const engine::GameObject* obj) {
     return obj ? obj->GetComponent<engine::Animation>() : nullptr;
@@ -467,7 +467,7 @@ void Weapon::Start() {
     }
 
     muzzleFlashReduction = projectileCount >= 2 ? 2.0f : semiAuto ? 3.5f : 6.5f;
-    liquidMask = bulletMask & ~(1 << kWaterLayer);
+    liquidMask = bulletMask & ~(1 << layers::kWater);
     shootStartTime = -1;
     shotSpreadAmt = shotSpread;
     gunAngles = gunAnglesTarget;

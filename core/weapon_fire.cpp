@@ -14,6 +14,7 @@
 #include "core/health_pickup.h"
 #include "core/input_control.h"
 #include "core/ironsights.h"
+#include "core/layers.h"
 #include "core/mine_explosion.h"
 #include "core/player_weapons.h"
 #include "core/stats.h"
@@ -34,12 +35,6 @@ constexpr const char* kReload = "Reload";
 constexpr const char* kDisableIronSights = "DisableIronSights";
 constexpr const char* kCrosshairChange = "crosshairChange";
 constexpr const char* kHideProjectile = "HideProjectile";
-
-constexpr int kFallingTargetLayer = 9;
-constexpr int kEnemyLayer = 13;
-constexpr int kHeadLayer = 29;
-constexpr int kWeaponBreakableLayer = 30;
-constexpr int kSniperPickupLayer = 31;
 
 constexpr float kCrossFade = 0.35f;
 constexpr float kWeaponSwingFade = 0.1f;
@@ -310,7 +305,7 @@ engine::Routine Weapon::FireOneShot() {
             continue;
         }
         const int layer = hit.collider->gameObject()->layer();
-        if (layer != kEnemyLayer && layer != kHeadLayer) {
+        if (layer != layers::kEnemy && layer != layers::kHead) {
             continue;
         }
         WeaponHooks& hooks = WeaponHooks::Hooks();
@@ -421,12 +416,12 @@ void Weapon::HitObject(const engine::RaycastHit& hit, engine::Vector3 direction)
         mainCamTransform ? mainCamTransform->position() : engine::Vector3::zero();
 
     switch (target.layer()) {
-    case kFallingTargetLayer:
+    case layers::kFallingTarget:
         if (AppleFall* apple = target.GetComponent<AppleFall>()) {
             apple->ApplyDamage(damage);
         }
         break;
-    case kEnemyLayer:
+    case layers::kEnemy:
         StartRoutine(kCrosshairChange);
         if (game::Stats* health = target.GetComponent<game::Stats>()) {
             health->Damage(damage, direction, attackerPos);
@@ -436,7 +431,7 @@ void Weapon::HitObject(const engine::RaycastHit& hit, engine::Vector3 direction)
             engine::Log("Helicopter taking damage");
         }
         break;
-    case kHeadLayer:
+    case layers::kHead:
         if (canDoHeadShot) {
             if (HeadShot* head = target.GetComponent<HeadShot>()) {
                 engine::Log("Damage");
@@ -464,7 +459,7 @@ void Weapon::HitObject(const engine::RaycastHit& hit, engine::Vector3 direction)
             engine::Log("headHit");
         }
         break;
-    case kWeaponBreakableLayer:
+    case layers::kWeaponBreakable:
         // Only the first receiver found takes the hit: a breakable barrel breaks, it does not
         // also explode.
         if (BreakableObject* breakable = target.GetComponent<BreakableObject>()) {
@@ -477,7 +472,7 @@ void Weapon::HitObject(const engine::RaycastHit& hit, engine::Vector3 direction)
             mine->ApplyDamage(damage);
         }
         break;
-    case kSniperPickupLayer: {
+    case layers::kSniperPickup: {
         engine::Log("Hit with sniper pickup");
         // Taken before the pickup runs: collecting it may remove the object.
         const engine::Vector3 effectPos = target.transform()->position();

@@ -1,5 +1,6 @@
 #include "core/world_recenter.h"
 
+#include "core/layers.h"
 #include "engine/math/mathf.h"
 #include "engine/render/terrain.h"
 #include "engine/scene/scene_manager.h"
@@ -22,7 +23,6 @@ TESSERA_REFLECT(WorldRecenter) {
 namespace {
 
 // The screen fade lives on this layer; it is drawn in screen space and must never move.
-constexpr int kScreenFadeLayer = 14;
 
 // Re-applies the terrain's heights (an empty block at the corner) so that the drawn surface
 // and its collision triangles are rebuilt where the terrain now stands.
@@ -74,7 +74,7 @@ void WorldRecenter::LateUpdate() {
     const std::vector<engine::GameObject*> roots = scene->GetRootGameObjects();
     objects.clear();
     for (engine::GameObject* root : roots) {
-        if (!root || root->layer() == kScreenFadeLayer) {
+        if (!root || root->layer() == layers::kScreenFade) {
             continue;
         }
         engine::Transform* moved = root->transform();

@@ -332,4 +332,20 @@ engine::Routine Enemy::HitFlash() {
     }
 }
 
+void Enemy::RemoveArrowAndLeave() {
+    engine::Log(engine::StringFormat("Remove Arrow offscreen indicator for: {0}", name()));
+    if (!OffScreenScript) {
+        OffScreenScript = engine::ui::OffScreenIndicator::Find();
+    }
+    engine::Log(engine::StringFormat("OffScreenScript check: {0}", OffScreenScript
+                                                                       ? OffScreenScript->name()
+                                                                       : std::string("null")));
+    if (OffScreenScript) {
+        OffScreenScript->RemoveIndicator(transform());
+    } else {
+        engine::Log("OffScreenScript NotFound or null");
+    }
+    engine::Destroy(gameObject());
+}
+
 } // namespace game

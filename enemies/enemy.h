@@ -71,6 +71,10 @@ public:
     void SetFollow();
     // stats.onNoMoreHealth: cubes, gun drop, ragdoll, kill streak; runs inside the killing hit.
     void Dead();
+    // Takes down this enemy's off-screen arrow (finding the scene's indicator when none is
+    // known yet) and removes the enemy from the field. Without an indicator the enemy is removed
+    // all the same, or a level that ends when its enemies are gone could never end.
+    void RemoveArrowAndLeave();
 
     // Sight routine, started by name from every Idle entry: every 0.5 s, within listen range,
     // a ray toward the target; a "Player" hit follows, anything else forces the follow.

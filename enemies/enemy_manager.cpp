@@ -179,21 +179,7 @@ void EnemyGoalController::OnTriggerEnter(engine::Collider& other) {
                            entering.name());
         return;
     }
-    engine::Log(engine::StringFormat("Remove Arrow offscreen indicator for: {0}", enemy->name()));
-    if (!enemy->OffScreenScript) {
-        enemy->OffScreenScript = engine::ui::OffScreenIndicator::Find();
-    }
-    const engine::Ref<engine::ui::OffScreenIndicator>& indicator = enemy->OffScreenScript;
-    engine::Log(engine::StringFormat("OffScreenScript check: {0}",
-                                     indicator ? indicator->name() : std::string("null")));
-    if (indicator) {
-        indicator->RemoveIndicator(enemy->transform());
-    } else {
-        // No arrow to take down; the enemy still leaves the field, or a defence level that
-        // ends when its enemies are gone would never end.
-        engine::Log("OffScreenScript NotFound or null");
-    }
-    engine::Destroy(enemy->gameObject());
+    enemy->RemoveArrowAndLeave();
 }
 
 } // namespace game

@@ -381,21 +381,8 @@ void BaseEnemyStateMachine::Dead_Enter() {
     }
     const std::string& scene = SceneManagement::Name();
     if (Contains(scene, "Sniper") && !Contains(scene, "Vehicle")) {
-        engine::Log(
-            engine::StringFormat("Remove Arrow offscreen indicator for: {0}", enemy->name()));
-        if (!enemy->OffScreenScript) {
-            enemy->OffScreenScript = engine::ui::OffScreenIndicator::Find();
-        }
-        const engine::Ref<engine::ui::OffScreenIndicator>& indicator = enemy->OffScreenScript;
-        engine::Log(engine::StringFormat("OffScreenScript check: {0}",
-                                         indicator ? indicator->name() : std::string("null")));
-        if (indicator) {
-            indicator->RemoveIndicator(enemy->transform());
-        } else {
-            // Without an indicator there is no arrow to take down, but the body must still go:
-            // a level that ends when its enemy container is empty would never end otherwise.
-            engine::Log("OffScreenScript NotFound or null");
-        }
+        enemy->RemoveArrowAndLeave();
+        return;
     }
     engine::Destroy(enemy->gameObject());
 }
