@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/dump.h"
+#include "core/fps_player.h"
+#include "core/locator.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/data/services.h"
@@ -74,6 +76,18 @@ bool LoadFirstScene(const std::string& requested) {
     return true;
 }
 
+// Keeps the mouse captured while a living player is in play, and gives it back while the game
+// is paused (the pause and popups stop the clock) or when there is no player (menus).
+void CaptureMouseWhilePlaying(engine::Context& context) {
+    context.AddHook(engine::Phase::AfterUpdate, [] {
+        const game::FPSPlayer* player = game::Locator::Get<game::FPSPlayer>();
+        const bool playing = player && player->hitPoints >= 1 && engine::Time::timeScale() > 0;
+        if (playing != engine::Window::mouseCaptured()) {
+            engine::Window::SetMouseCaptured(playing);
+        }
+    });
+}
+
 bool WriteDump(const std::string& path) {
     std::ofstream out(path);
     out << tessera::DumpState().dump(2) << '\n';
@@ -135,6 +149,7 @@ int main(int argc, char** argv) {
             engine::Window::Close();
             return 2;
         }
+        CaptureMouseWhilePlaying(context);
         engine::DesktopLoopOptions loop;
         loop.drawFrame = [](int width, int height) {
             engine::Graphics::SetScreenSize(width, height);
