@@ -61,7 +61,8 @@ public:
         void SetClip(engine::AudioClip* value);
 
         // Puts fireClip on the source at a random pitch in [fireMinPitch, 1] and plays it once
-        // at volume scale 0.9 / the source's volume. Nothing without fireClip.
+        // at volume scale 0.9 / the source's volume. Nothing without fireClip; a source at
+        // volume 0 gets the clip and pitch but plays nothing.
         void PlayFire();
 
         friend bool operator==(const Audio& a, const Audio& b);
@@ -142,7 +143,8 @@ public:
     void FireOneShot();
     // Line test from the enemy's eye point; true when a collider was hit.
     bool RaycastShot(engine::Vector3 to);
-    // Launches one arrow toward `to`; false when the template carries no ArrowProjectile.
+    // Launches one arrow toward `to`; false (and the instance removed again) when the template
+    // carries no ArrowProjectile.
     bool FireArrow(engine::Vector3 to);
     // Audio.PlayFire when the source exists and is enabled.
     void PlayAudio();
