@@ -1,5 +1,7 @@
 #include "engine/runtime/runtime.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -7,6 +9,7 @@
 #include "engine/core/context.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
@@ -34,6 +37,32 @@ void ApplyRenderSettings(const Scene& scene, const Json& settings) {
     if (!FieldCodec<RenderSettingsData>::Read(settings["render"], RenderSettings::data(), none,
                                               error)) {
         LogWarning(scene.name() + ": render settings: " + error);
+    }
+}
+
+// content/layers.json, {"layers": {"12": "NPCs", ...}}: the names of the game's own layers, which
+// code finds with LayerMask::NameToLayer. No file: the layers keep only the built-in names.
+void LoadLayerNames(const Context& context) {
+    const std::filesystem::path file =
+        std::filesystem::path(context.options().contentRoot) / "layers.json";
+    if (!std::filesystem::exists(file)) {
+        return;
+    }
+    std::string error;
+    const std::optional<Json> root = ReadContentJson("layers.json", error);
+    if (!root || !root->contains("layers") || !(*root)["layers"].is_object()) {
+        LogWarning("layers.json: " + (error.empty() ? "no \"layers\" object" : error) +
+                   "; the game's layers keep no names");
+        return;
+    }
+    for (const auto& [key, value] : (*root)["layers"].items()) {
+        char* end = nullptr;
+        const long layer = std::strtol(key.c_str(), &end, 10);
+        if (key.empty() || *end != '\0' || layer < 0 || layer > 31 || !value.is_string()) {
+            LogWarning("layers.json: entry \"" + key + "\" skipped (a layer 0..31 with a name)");
+            continue;
+        }
+        LayerMask::SetLayerName(static_cast<int>(layer), value.get<std::string>());
     }
 }
 
@@ -176,6 +205,7 @@ void InstallRuntime(Context& context) {
         return;
     }
     installed.done = true;
+    LoadLayerNames(context);
     EventSystem::current().SetRaycaster3D(std::make_unique<PhysicsPointerRaycaster>());
     SceneManager::sceneBuilt().Add([](Scene& scene, const Json& settings) {
         ApplyRenderSettings(scene, settings);

@@ -2,6 +2,7 @@
 
 #include "engine/core/core.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/render/render_settings.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_manager.h"
@@ -24,6 +25,15 @@ protected:
     Context context{TestContent()};
     void SetUp() override { InstallRuntime(context); }
 };
+
+TEST_F(RuntimeTest, TheContentNamesTheGamesLayersAndSkipsBadEntries) {
+    EXPECT_EQ(LayerMask::NameToLayer("NPCs"), 12);
+    EXPECT_EQ(LayerMask::NameToLayer("Enemy"), 13);
+    EXPECT_EQ(LayerMask::NameToLayer("OutOfRange"), -1);
+    EXPECT_EQ(LayerMask::NameToLayer("NotANumber"), -1);
+    EXPECT_EQ(LayerMask::LayerToName(14), "");
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+}
 
 TEST_F(RuntimeTest, ASceneWithNavigationGetsAMeshOfItsSolidStaticBoxes) {
     Load("NavFloor");
