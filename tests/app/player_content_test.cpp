@@ -117,19 +117,12 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // The warnings and errors of the last run's log. One kind is the build's, not the
-    // content's: a game linked without the sound module's objects has no .wav loader, so the
-    // sound references fail to load and a shot plays an empty clip; those are left out.
+    // The warnings and errors of the last run's log.
     std::vector<std::string> Complaints() const {
-        const bool noWavLoader = lastLog.find("no loader for '.wav'") != std::string::npos;
         std::vector<std::string> complaints;
         std::istringstream lines(lastLog);
         for (std::string line; std::getline(lines, line);) {
-            const bool complaint = line.rfind("[Warning]", 0) == 0 || line.rfind("[Error]", 0) == 0;
-            const bool sound =
-                line.find("no loader for '.wav'") != std::string::npos ||
-                line.find("PlayOneShot was called with no clip") != std::string::npos;
-            if (complaint && !(noWavLoader && sound)) {
+            if (line.rfind("[Warning]", 0) == 0 || line.rfind("[Error]", 0) == 0) {
                 complaints.push_back(line);
             }
         }
