@@ -1,0 +1,7 @@
+#include "core/player_presets.h"
+
+namespace game {
+
+TESSERA_REFLECT(PlayerPresets) {}
+
+} // namespace game

@@ -1,0 +1,7 @@
+#include "core/readme.h"
+
+namespace game {
+
+TESSERA_REFLECT(README) {}
+
+} // namespace game
