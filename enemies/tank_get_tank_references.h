@@ -1,0 +1,34 @@
+#pragma once
+// Sits on the tank's parent object and wires the tank to the player and the cube manager; scene
+// events call SetTankReferences.
+
+#include <functional>
+
+#include "engine/core/core.h"
+
+namespace game {
+
+class GetVelocity;
+class TankAIController;
+class TankStateController;
+
+// Calls into later folders, skipped while unset; kept per engine context.
+struct TankHooks {
+    // The CubePickupManager component on the given object (economy), or null.
+    std::function<engine::Component*(engine::GameObject& object)> cubePickupManagerOn;
+
+    static TankHooks& Hooks();
+};
+
+class GetTankReferences : public engine::Behaviour {
+    TESSERA_TYPE(GetTankReferences, engine::Behaviour)
+public:
+    engine::Ref<GetVelocity> _gv;
+    engine::Ref<TankStateController> _tsc; // of the second child
+    engine::Ref<TankAIController> _taic;   // of the second child
+
+    // Wires the player (the second object tagged "Player") and the cube manager.
+    void SetTankReferences();
+};
+
+} // namespace game
