@@ -2,6 +2,7 @@
 
 #include "core/fps_player.h"
 #include "enemies/enemy_weapon.h"
+#include "enemies/npc_attack.h"
 #include "engine/base/log.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/layer_mask.h"
@@ -20,10 +21,12 @@ TESSERA_REFLECT(ArrowProjectile) {
     t.Field("Hit", &ArrowProjectile::Hit);
 }
 
-void ArrowProjectile::Fire(NPCAttack& /*shooter*/, int /*damage*/, engine::Vector3 /*target*/) {
-    // The NPC attacker comes later: launch from its transform at target + its up x 1.5.
-    engine::LogWarning("ArrowProjectile: launching from an NPC attacker is not available yet",
-                       name());
+void ArrowProjectile::Fire(NPCAttack& shooter, int damage, engine::Vector3 target) {
+    // The NPC aim point sits low on the player, lowered for the instant ray; an arrow flies
+    // at a point higher up.
+    constexpr float kNpcAimLift = 1.5f; // units along the shooter's up
+    const engine::Transform& from = *shooter.transform();
+    Launch(from, damage, target + from.up() * kNpcAimLift);
 }
 
 void ArrowProjectile::Fire(EnemyWeapon& shooter, int damage, engine::Vector3 target) {
