@@ -8,6 +8,7 @@
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_state_machine.h"
 #include "enemies/enemy_weapon.h"
+#include "enemies/remove_body.h"
 #include "engine/anim/animation.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -179,9 +180,10 @@ void Enemy::Dead() {
                           body ? body->material() : nullptr);
     }
 
-    if (const engine::Ref<engine::GameObject>& ragdoll = ragdollPrefab();
-        ragdoll && hooks.gunPickupOf) {
-        if (engine::GameObject* gunTemplate = hooks.gunPickupOf(*ragdoll)) {
+    if (const engine::Ref<engine::GameObject>& ragdoll = ragdollPrefab()) {
+        engine::GameObject* gunTemplate =
+            hooks.gunPickupOf ? hooks.gunPickupOf(*ragdoll) : RemoveBody::GunPickupOf(*ragdoll);
+        if (gunTemplate) {
             engine::GameObject* gun =
                 engine::Instantiate(*gunTemplate, here + engine::Vector3::up() * kGunDropHeight,
                                     gunTemplate->transform()->rotation());

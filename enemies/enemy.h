@@ -28,8 +28,8 @@ struct EnemyHooks {
     std::function<void(engine::Component& cubeManager, engine::Vector3 position,
                        engine::Material* material)>
         spawnBlocks;
-    // The GunPickup template of the ragdoll template's RemoveBody (enemies, a later part); null
-    // when it has no RemoveBody or no gun template.
+    // The gun pickup template a ragdoll template drops; unset: its RemoveBody's GunPickup (null
+    // when it has no RemoveBody or no gun template). Tests put their own here.
     std::function<engine::GameObject*(engine::GameObject& ragdollTemplate)> gunPickupOf;
     // BalanceCentral.GetAmmoDrops(), in percent (economy); nullopt while no instance exists.
     std::function<std::optional<float>()> ammoDrops;
