@@ -1,5 +1,7 @@
 #include "enemies/tank_proyectile_controller.h"
 
+#include "enemies/character_damage.h"
+
 #include "core/damage_receivers.h"
 #include "core/fps_player.h"
 #include "core/stats.h"
@@ -11,25 +13,6 @@
 #include "engine/physics/physics.h"
 
 namespace game {
-
-namespace {
-
-// CharacterDamageReceiver does not expose the soldier's hit points; the legacy CharacterDamage
-// declares them as the reflected field "hitPoints", so read them from there. 0 without it.
-float CharacterHitPoints(const engine::Component& character) {
-    const engine::TypeInfo& type = character.GetType();
-    const engine::FieldInfo* field = type.FindField("hitPoints");
-    if (!field) {
-        engine::LogWarning("proyectileController: the character receiver has no hitPoints",
-                           character.name());
-        return 0;
-    }
-    engine::NoRefs noRefs;
-    const engine::Json value = field->Get(type.SelfOf(character, *field), noRefs);
-    return value.is_number() ? value.get<float>() : 0.0f;
-}
-
-} // namespace
 
 TESSERA_REFLECT(proyectileController) {
     t.Field("damage", &proyectileController::damage);
@@ -58,11 +41,9 @@ void proyectileController::KillEnemy(engine::GameObject& enemy) {
         stats->Damage(stats->maxHealth, engine::Vector3::zero(), engine::Vector3::zero());
     }
     // The Stats hit may have destroyed components; the object itself lives to the frame's end.
-    if (auto* character = enemy.GetComponent<CharacterDamageReceiver>()) {
-        if (const auto* component = dynamic_cast<const engine::Component*>(character)) {
-            character->ApplyDamage(CharacterHitPoints(*component), engine::Vector3::zero(),
-                                   engine::Vector3::zero());
-        }
+    if (CharacterDamage* character = enemy.GetComponent<CharacterDamage>()) {
+        character->ApplyDamage(character->hitPoints, engine::Vector3::zero(),
+                               engine::Vector3::zero());
     }
 }
 

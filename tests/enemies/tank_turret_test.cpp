@@ -5,28 +5,13 @@
 
 #include "core/damage_receivers.h"
 #include "core/stats.h"
+#include "enemies/character_damage.h"
 #include "enemies/tank_proyectile_controller.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "tests/enemies/tank_test_rig.h"
 
 namespace game::tank_test {
-
-// A legacy soldier's health as the shell sees it: through the receiver, hit points reflected.
-class FakeCharacterDamage : public engine::Behaviour, public CharacterDamageReceiver {
-    TESSERA_TYPE(FakeCharacterDamage, engine::Behaviour)
-public:
-    float hitPoints = 30;
-    float taken = 0;
-    void ApplyDamage(float damage, engine::Vector3, engine::Vector3) override {
-        taken += damage;
-        hitPoints -= damage;
-    }
-};
-
-TESSERA_REFLECT(FakeCharacterDamage) {
-    t.Field("hitPoints", &FakeCharacterDamage::hitPoints);
-}
 
 namespace {
 
@@ -155,7 +140,7 @@ TEST_F(TankTurretTest, ShellHurtsThePlayerAndKillsSoldiers) {
     soldier->SetTag("Enemy");
     auto* stats = soldier->AddComponent<Stats>();
     stats->maxHealth = 50;
-    auto* legacy = soldier->AddComponent<FakeCharacterDamage>();
+    auto* legacy = soldier->AddComponent<CharacterDamage>();
     auto* soldierCollider = soldier->AddComponent<engine::BoxCollider>();
     engine::GameObject* explosion = context.CreateTemplateObject("Boom");
 
@@ -171,6 +156,7 @@ TEST_F(TankTurretTest, ShellHurtsThePlayerAndKillsSoldiers) {
     proyectileController* second = makeShell(25);
     context.Step(kFrame);
     ASSERT_FLOAT_EQ(stats->health, 50);
+    legacy->hitPoints = 30;
 
     engine::LogCapture capture;
     engine::Collision hitPlayer;
@@ -184,7 +170,7 @@ TEST_F(TankTurretTest, ShellHurtsThePlayerAndKillsSoldiers) {
     second->OnTriggerEnter(*soldierCollider); // a trigger: the shell flies on
     EXPECT_TRUE(capture.Contains("Projectile trigger with: Enemy"));
     EXPECT_FLOAT_EQ(stats->health, 0);
-    EXPECT_FLOAT_EQ(legacy->taken, 30);
+    EXPECT_LE(legacy->hitPoints, 0); // the shell takes all the legacy soldier has
 
     const engine::Ref<engine::GameObject> firstHandle = first->gameObject();
     const engine::Ref<engine::GameObject> secondHandle = second->gameObject();
