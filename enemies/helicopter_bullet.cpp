@@ -1,5 +1,7 @@
 #include "enemies/helicopter_bullet.h"
 
+#include "enemies/character_damage.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -116,10 +118,12 @@ void HelicopterBullet::KillEnemy(engine::GameObject& enemy) {
     }
     if (auto* character = enemy.GetComponent<CharacterDamageReceiver>()) {
         const HelicopterBulletHooks& hooks = HelicopterBulletHooks::Hooks();
-        const std::optional<float> hitPoints =
-            hooks.characterHitPoints
-                ? hooks.characterHitPoints(*dynamic_cast<engine::Component*>(character))
-                : std::nullopt;
+        std::optional<float> hitPoints;
+        if (hooks.characterHitPoints) {
+            hitPoints = hooks.characterHitPoints(*dynamic_cast<engine::Component*>(character));
+        } else if (const auto* legacy = enemy.GetComponent<CharacterDamage>()) {
+            hitPoints = legacy->hitPoints;
+        }
         if (hitPoints) {
             character->ApplyDamage(*hitPoints, engine::Vector3::zero(), engine::Vector3::zero());
         }

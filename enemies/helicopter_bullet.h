@@ -14,10 +14,10 @@ namespace game {
 class BulletPooling;
 class HelicopterSoundManager;
 
-// Calls into components of later parts. Skipped while unset; kept per engine context.
+// Kept per engine context.
 struct HelicopterBulletHooks {
-    // The hitPoints of a CharacterDamage component (found through CharacterDamageReceiver);
-    // nullopt when the component is not one.
+    // The hit points of a character receiver (found through CharacterDamageReceiver); nullopt
+    // when it has none. Unset: a CharacterDamage's own hitPoints. Tests put their own here.
     std::function<std::optional<float>(engine::Component& characterDamage)> characterHitPoints;
 
     static HelicopterBulletHooks& Hooks();
