@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include "core/fps_player.h"
+#include "core/fps_rigid_body_walker.h"
+#include "core/head_shot.h"
+#include "core/input_control.h"
+#include "core/input_hooks.h"
+#include "core/launch_controller.h"
+#include "core/level_load_fade.h"
+#include "core/player_weapons.h"
+#include "core/rocket_launcher.h"
+#include "core/weapon.h"
+#include "engine/base/log.h"
+#include "engine/data/services.h"
+#include "engine/render/camera.h"
+#include "tests/flow/ui_rig.h"
+
+namespace game::ui_test {
+namespace {
+
+class UIRootTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::SetConsoleLogging(false); }
+    void TearDown() override { engine::SetConsoleLogging(true); }
+
+    engine::Context context;
+};
+
+LaunchController* MakeLaunch(int levels) {
+    engine::Context::Current().BeginConstruction();
+    engine::GameObject* obj = engine::GameObject::Create("Launch");
+    auto* launch = obj->AddComponent<LaunchController>();
+    engine::NoRefs noRefs;
+    std::string error;
+    const engine::TypeInfo& type = LaunchController::StaticType();
+    const engine::FieldInfo* field = type.FindField("_levels");
+    EXPECT_TRUE(field && field->Set(type.SelfOf(*launch, *field), levels, noRefs, error)) << error;
+    engine::Context::Current().EndConstruction();
+    engine::Context::Current().ActivateTree(*obj);
+    return launch;
+}
+
+TEST_F(UIRootTest, FirstStartStoresDefaultSensitivitiesAndLaterStartsKeepThem) {
+    UIRig rig(context);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("FirstTime"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Movement"), 10);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Camera"), 10);
+    EXPECT_FLOAT_EQ(rig.ui->m_CameraSlider->value(), 10);
+    EXPECT_FLOAT_EQ(rig.ui->m_MovementSlider->value(), 10);
+
+    // A later start (the same store): the player's own settings stay.
+    engine::Destroy(rig.root);
+    context.Step(0.02);
+    engine::PlayerPrefs::SetInt("Camera", 4);
+    UIRig again(context);
+    EXPECT_EQ(UIManager::instance(), again.ui);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Camera"), 4);
+    EXPECT_FLOAT_EQ(again.ui->m_CameraSlider->value(), 0);
+    again.ui->InitSensitivity();
+    EXPECT_FLOAT_EQ(again.ui->m_CameraSlider->value(), 4);
+}
+
+TEST_F(UIRootTest, SlidersStoreWholeNumbersButTheFactorReadsTheSlider) {
+    UIRig rig(context);
+    rig.ui->m_CameraSlider->SetValue(7.9f);
+    rig.ui->CameraChange();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Camera"), 7);
+    EXPECT_NEAR(rig.ui->GetCameraSensitivity(), 0.79f, 1e-5f);
+    EXPECT_FLOAT_EQ(rig.ui->m_CameraSlider->value(), 7.9f);
+    rig.ui->m_MovementSlider->SetValue(13.5f);
+    rig.ui->MovementChange();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Movement"), 13);
+    rig.ui->RestoreDefaults();
+    EXPECT_FLOAT_EQ(rig.ui->m_CameraSlider->value(), 10);
+    EXPECT_FLOAT_EQ(rig.ui->m_MovementSlider->value(), 10);
+    // The input layer reads the same slider.
+    EXPECT_NEAR(TouchCameraSensitivity(), 1.0f, 1e-5f);
+}
+
+TEST_F(UIRootTest, BarsShowTheirFractionsAndAZeroMaximumShowsEmpty) {
+    UIRig rig(context);
+    struct Case {
+        int current, maximum;
+        float bar;
+    };
+    for (const Case& c :
+         {Case{120, 100, 1}, Case{50, 100, 0.5f}, Case{0, 100, 0}, Case{0, 0, 0}, Case{-5, 0, 0}}) {
+        rig.ui->SetHealth(c.current, c.maximum);
+        EXPECT_FLOAT_EQ(rig.ui->m_HealthBar->value(), c.bar) << c.current << "/" << c.maximum;
+    }
+    rig.ui->SetAmmo(15, 30);
+    EXPECT_FLOAT_EQ(rig.ui->m_AmmoBar->value(), 0.5f);
+    rig.ui->SetAmmo(3, 0); // mended: no division by zero
+    EXPECT_FLOAT_EQ(rig.ui->m_AmmoBar->value(), 0);
+    rig.ui->SetStamina(25, 100);
+    EXPECT_FLOAT_EQ(rig.ui->m_StaminaBar->value(), 0.25f);
+    rig.ui->SetStamina(25, 0);
+    EXPECT_FLOAT_EQ(rig.ui->m_StaminaBar->value(), 0);
+}
+
+TEST_F(UIRootTest, ASecondRootRemovesItselfAndTheFirstKeepsTheSlots) {
+    UIRig rig(context);
+    rig.ui->adsCount = 2;
+    UIRig copy(context, false);
+    EXPECT_EQ(UIManager::instance(), rig.ui);
+    EXPECT_FALSE(copy.root->activeSelf());
+    context.Step(0.02);
+    EXPECT_EQ(Locator::Get<UIManager>(), rig.ui);
+    EXPECT_EQ(Locator::Get<UIGamePlay>(), rig.hud);
+    ASSERT_TRUE(FPSPlayerHooks::Hooks().findUIManager);
+    EXPECT_EQ(FPSPlayerHooks::Hooks().findUIManager().get(), rig.ui);
+    EXPECT_EQ(rig.ui->adsCount, 2);
+    EXPECT_EQ(GetInputHooks().cameraSlider.get(), rig.ui->m_CameraSlider.get());
+    // The copy's HUD record went with it; the first record's slots stay.
+    ASSERT_TRUE(TouchInterfaceHooks::Hooks().gamePlayJoystick);
+    ASSERT_TRUE(FPSPlayerHooks::Hooks().setCrosshair);
+}
+
+TEST_F(UIRootTest, ScenesSwitchTheCanvasesByName) {
+    UIRig rig(context);
+    MakeLaunch(6);
+    auto enter = [&](const char* name) {
+        context.activeScene().SetName(name);
+        rig.ui->OnSceneLoaded(context.activeScene(), engine::LoadSceneMode::Single);
+    };
+    // Not a level of the build, or a mode scene: nothing changes.
+    for (const char* name : {"Level7", "Level1_Horde_Woods", "Level1SniperDefence"}) {
+        enter(name);
+        EXPECT_FALSE(rig.ui->m_GamePlayCanvas->activeSelf()) << name;
+        EXPECT_TRUE(rig.ui->m_MenuCanvas->activeSelf()) << name;
+    }
+    rig.ui->m_PowerUpCanvas->SetActive(true);
+    enter("Level3");
+    EXPECT_TRUE(rig.ui->m_GamePlayCanvas->activeSelf());
+    EXPECT_FALSE(rig.ui->m_PowerUpCanvas->activeSelf());
+    EXPECT_FALSE(rig.hud->tapIcon()->gameObject()->activeSelf());
+    EXPECT_FALSE(rig.hud->tapLabel()->gameObject()->activeSelf());
+    EXPECT_TRUE(rig.hud->crosshairs()->gameObject()->activeSelf());
+    EXPECT_FALSE(rig.ui->invulnerabilityPanel->activeSelf());
+
+    enter("Menu");
+    EXPECT_TRUE(rig.ui->m_MenuCanvas->activeSelf());
+    EXPECT_FALSE(rig.ui->m_GamePlayCanvas->activeSelf());
+    EXPECT_FALSE(rig.ui->m_PowerUpCanvas->activeSelf());
+
+    enter("LevelSelect"); // no loading screen up: the power-up screen opens at once
+    EXPECT_FALSE(rig.ui->m_MenuCanvas->activeSelf());
+    EXPECT_TRUE(rig.ui->m_PowerUpCanvas->activeSelf());
+    EXPECT_TRUE(rig.powerUpPanel->activeSelf());
+}
+
+TEST_F(UIRootTest, LevelSelectUnderTheLoadingScreenOpensThePowerUpsWhenItCloses) {
+    UIRig rig(context);
+    rig.loading->gameObject()->SetActive(true);
+    context.activeScene().SetName("LevelSelect");
+    rig.ui->OnSceneLoaded(context.activeScene(), engine::LoadSceneMode::Single);
+    EXPECT_FALSE(rig.ui->m_PowerUpCanvas->activeSelf());
+    rig.loading->gameObject()->SetActive(false);
+    EXPECT_TRUE(rig.ui->m_PowerUpCanvas->activeSelf());
+    EXPECT_TRUE(rig.powerUpPanel->activeSelf());
+}
+
+TEST_F(UIRootTest, ReturningFromALevelShowsTheModeSelectOnce) {
+    UIRig rig(context);
+    engine::LogCapture capture;
+    engine::PlayerPrefs::SetInt("ReturnToMenuFromLevelFinished", 1);
+    EXPECT_EQ(rig.ui->GetReturnFromWhereState(), 1);
+    rig.ui->SetReturnFromLevel(1);
+    EXPECT_TRUE(capture.Contains("Is returning from level? 1"));
+    EXPECT_TRUE(rig.ui->modeSelectPopup->activeSelf());
+    EXPECT_EQ(rig.ui->returnFromLevel, 0);
+    EXPECT_EQ(rig.ui->GetReturnFromWhereState(), 0);
+    rig.ui->modeSelectPopup->SetActive(false);
+    rig.ui->CheckIfReturningFromLevel();
+    EXPECT_TRUE(capture.Contains("Is returning from level? 0"));
+    EXPECT_FALSE(rig.ui->modeSelectPopup->activeSelf());
+    engine::PlayerPrefs::DeleteKey("ReturnToMenuFromLevelFinished");
+    EXPECT_EQ(rig.ui->GetReturnFromWhereState(), 0);
+}
+
+TEST_F(UIRootTest, TheShieldPanelStartsHiddenWithItsCountText) {
+    UIRig rig(context);
+    EXPECT_EQ(rig.ui->invulnerabilityCountText.get(), rig.shieldText);
+    EXPECT_FALSE(rig.ui->invulnerabilityPanel->activeSelf());
+    FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    hooks.setInvulnerabilityPanelStatus(*rig.ui, true);
+    EXPECT_TRUE(rig.ui->invulnerabilityPanel->activeSelf());
+    hooks.updateInvulnerabilityShieldText(*rig.ui, 3);
+    EXPECT_EQ(rig.shieldText->text(), "3");
+    hooks.setInvulnerabilityPanelStatus(*rig.ui, false); // no animator: stays up, no failure
+    rig.ui->DisableInvulnerabilityPanelEvent();
+    EXPECT_FALSE(rig.ui->invulnerabilityPanel->activeSelf());
+}
+
+template <class T>
+T* AddSwitchedOff(engine::GameObject& obj) {
+    T* component = obj.AddComponent<T>();
+    component->SetEnabled(false);
+    return component;
+}
+
+// A player as the level holds it, with its own input, walker and weapons switched off.
+FPSPlayer* MakePlayer(engine::Context& context) {
+    engine::GameObject* fade = context.CreateTemplateObject("LevelLoadFade");
+    fade->AddComponent<LevelLoadFade>();
+    context.BeginConstruction();
+    engine::GameObject* playerObj = engine::GameObject::Create("FPS Player");
+    engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->transform()->SetParent(playerObj->transform(), false);
+    camera->AddComponent<engine::Camera>();
+    AddSwitchedOff<InputControl>(*playerObj);
+    engine::GameObject* holder = engine::GameObject::Create("Weapons");
+    holder->transform()->SetParent(camera->transform(), false);
+    auto* weapons = AddSwitchedOff<PlayerWeapons>(*holder);
+    engine::GameObject* gun = engine::GameObject::Create("Gun");
+    gun->transform()->SetParent(holder->transform(), false);
+    weapons->activeWeapon = AddSwitchedOff<Weapon>(*gun);
+    auto* player = playerObj->AddComponent<FPSPlayer>();
+    player->weaponObj = holder;
+    player->levelLoadFadeObj = fade;
+    player->showHelpText = false;
+    context.EndConstruction();
+    context.ActivateTree(*playerObj);
+    return player;
+}
+
+TEST_F(UIRootTest, PlayerDamageReachesTheHealthBarAndTheHealthText) {
+    context.SetActiveScene(context.CreateScene("Level1"));
+    UIRig rig(context);
+    FPSPlayer* player = MakePlayer(context);
+    context.Step(0.02);
+    ASSERT_EQ(player->managerUI.get(), rig.ui);
+    ASSERT_EQ(player->gamePlayUI.get(), rig.hud);
+    player->ApplyDamage(30);
+    EXPECT_FLOAT_EQ(rig.ui->m_HealthBar->value(), 0.7f);
+    EXPECT_EQ(rig.info->m_HealthText->text(), "血量: 70");
+    player->ApplyDamage(50);
+    EXPECT_EQ(rig.info->m_HealthText->text(), "血量: 20");
+    EXPECT_EQ(rig.info->m_HealthText->color(), (engine::Color{1, 0, 0, 1}));
+}
+
+TEST_F(UIRootTest, WeaponsWalkerRocketsAndHeadsReachTheirWidgets) {
+    UIRig rig(context);
+    rig.ui->rocketText = Child(rig.root, "Rockets")->AddComponent<engine::ui::Text>();
+    WeaponHooks& weapon = WeaponHooks::Hooks();
+    ASSERT_TRUE(weapon.findUIManager && weapon.setAmmo && weapon.setAmmoText);
+    engine::Ref<engine::Component> ui = weapon.findUIManager();
+    ASSERT_EQ(ui.get(), rig.ui);
+    weapon.setAmmo(*ui, 10, 40);
+    weapon.setAmmoText("弹药: 10/90");
+    EXPECT_FLOAT_EQ(rig.ui->m_AmmoBar->value(), 0.25f);
+    EXPECT_EQ(rig.info->m_AmmoText->text(), "弹药: 10/90");
+    weapon.showHitCrosshair(true);
+    EXPECT_TRUE(rig.hud->crosshairsHit->activeSelf());
+
+    WalkerHooks::Hooks().setStamina(*WalkerHooks::Hooks().findUIManager(), 30, 60);
+    EXPECT_FLOAT_EQ(rig.ui->m_StaminaBar->value(), 0.5f);
+    EXPECT_EQ(RocketLauncherHooks::Hooks().rocketText(*ui).get(), rig.ui->rocketText.get());
+    EXPECT_EQ(HeadShotHooks::Hooks().headshotCanvas(), rig.ui->m_HeadshotCanvas.get());
+    EXPECT_EQ(GetInputHooks().gameplayButtons.get(), rig.ui->m_GamePlayButtons.get());
+
+    FPSPlayerHooks& player = FPSPlayerHooks::Hooks();
+    player.setTapElement(*rig.hud, false, false, nullptr);
+    EXPECT_FALSE(rig.hud->tapIcon()->gameObject()->activeSelf());
+    player.setCrosshair(*rig.hud, true);
+    EXPECT_TRUE(rig.hud->crosshairs()->gameObject()->activeSelf());
+}
+
+TEST_F(UIRootTest, WithoutTheInterfaceTheCoreDefaultsComeBack) {
+    {
+        UIRig rig(context);
+        engine::Destroy(rig.root);
+        engine::Destroy(rig.info->gameObject());
+        context.Step(0.02);
+    }
+    EXPECT_EQ(UIManager::instance(), nullptr);
+    EXPECT_FALSE(FPSPlayerHooks::Hooks().findUIManager);
+    EXPECT_FALSE(FPSPlayerHooks::Hooks().setHealth);
+    EXPECT_FALSE(FPSPlayerHooks::Hooks().setHealthText);
+    EXPECT_FALSE(FPSPlayerHooks::Hooks().setCrosshair);
+    EXPECT_FALSE(WeaponHooks::Hooks().setAmmo);
+    EXPECT_FALSE(WeaponHooks::Hooks().setAmmoText);
+    EXPECT_FALSE(WeaponHooks::Hooks().showHitCrosshair);
+    EXPECT_FALSE(WalkerHooks::Hooks().setStamina);
+    EXPECT_FALSE(HeadShotHooks::Hooks().headshotCanvas);
+    EXPECT_FALSE(TouchInterfaceHooks::Hooks().gamePlayJoystick);
+    EXPECT_FALSE(GetInputHooks().cameraSlider);
+    // The level clock's slot belongs to someone else and is left alone.
+    GetInputHooks().setFirstTimeToBeat = [](int, int) {};
+    UIRig again(context);
+    engine::Destroy(again.root);
+    context.Step(0.02);
+    EXPECT_TRUE(GetInputHooks().setFirstTimeToBeat);
+}
+
+TEST_F(UIRootTest, TheHudTextRegistryKeepsTheFirstAndHidesTheSkipButtonOnLoads) {
+    UIRig rig(context);
+    rig.info->SkipTutorialButton = Child(rig.info->gameObject(), "Skip");
+    auto* later = engine::GameObject::Create("Later")->AddComponent<UIInformationManager>();
+    EXPECT_EQ(UIInformationManager::Instance(), rig.info);
+    rig.info->OnSceneLoaded(context.activeScene(), engine::LoadSceneMode::Single);
+    EXPECT_FALSE(rig.info->SkipTutorialButton->activeSelf());
+
+    int skipped = 0;
+    rig.info->SkipTutorial(); // no tutorial manager: nothing happens
+    InformationHooks::Hooks().skipTutorial = [&] { ++skipped; };
+    rig.info->SkipTutorial();
+    EXPECT_EQ(skipped, 1);
+
+    // The first goes; the later one does not take over, and the text slots fall silent.
+    engine::Destroy(rig.info->gameObject());
+    context.Step(0.02);
+    EXPECT_EQ(UIInformationManager::Instance(), nullptr);
+    EXPECT_FALSE(FPSPlayerHooks::Hooks().setHealthText);
+    EXPECT_TRUE(later->gameObject()->activeSelf());
+}
+
+} // namespace
+} // namespace game::ui_test
