@@ -30,6 +30,10 @@ TESSERA_REFLECT(LaunchController) {
     t.Operation("GooglePlayLogout", &LaunchController::GooglePlayLogout);
 }
 
+LaunchControllerHooks& LaunchControllerHooks::Hooks() {
+    return engine::Context::Current().State<LaunchControllerHooks>();
+}
+
 LaunchController* LaunchController::Instance() {
     return Slot().instance.get();
 }
@@ -52,7 +56,11 @@ void LaunchController::Start() {
 }
 
 void LaunchController::Update() {
-    // The back key is polled here, once a frame, once the popup stack exists.
+    // A copy: the back key may close the service that lent the hook.
+    const std::function<void()> pump = LaunchControllerHooks::Hooks().pumpBackButton;
+    if (pump) {
+        pump();
+    }
 }
 
 std::string LaunchController::Email() const {

@@ -44,7 +44,9 @@ TESSERA_REFLECT(ThirstText) {
 TESSERA_REFLECT(HelpText) {
     t.Field("fadeTime", &HelpText::fadeTime);
 }
-TESSERA_REFLECT(FPSDisplay) {}
+TESSERA_REFLECT(FPSDisplay) {
+    t.Field("deltaTime", &FPSDisplay::deltaTime);
+}
 TESSERA_REFLECT(toggleControls) {
     t.Field("controllerName", &toggleControls::controllerName);
 }
@@ -184,6 +186,12 @@ void FPSDisplay::Update() {
     deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1f;
 }
 
+std::string FPSDisplay::Compose(float smoothed) {
+    // Before the first frame has been smoothed in there is no rate to divide out.
+    const float fps = smoothed > 0 ? 1 / smoothed : 0;
+    return engine::StringFormat("{0:0.0} ms ({1:0.} fps)", smoothed * 1000, fps);
+}
+
 void FPSDisplay::OnGUI() {
     const int w = engine::Screen::width();
     const int h = engine::Screen::height();
@@ -191,10 +199,8 @@ void FPSDisplay::OnGUI() {
     style.alignment = engine::TextAnchor::UpperLeft;
     style.fontSize = h * 2 / 25;
     style.normal.textColor = engine::Color(0, 0, 0.5f, 1);
-    const float fps = deltaTime > 0 ? 1 / deltaTime : 0;
     engine::GUI::Label(engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h * 2 / 100)),
-                       engine::StringFormat("{0:0.0} ms ({1:0.} fps)", deltaTime * 1000, fps),
-                       style);
+                       Compose(deltaTime), style);
 }
 
 void toggleControls::Start() {

@@ -122,12 +122,18 @@ private:
     float startTime = 0;                    // s
 };
 
-// The frame-rate overlay; switched by the settings panel.
+// The frame-rate overlay on the launch settings object, switched by the settings panel. While
+// enabled it smooths the real frame time and shows it, and the frame rate it gives, at the top
+// left of the screen.
 class FPSDisplay : public engine::Behaviour {
     TESSERA_TYPE(FPSDisplay, engine::Behaviour)
 public:
     void Update() override;
     void OnGUI() override;
+
+    float smoothedDeltaTime() const { return deltaTime; } // s
+    // "12.3 ms (81 fps)" for a smoothed frame time; 0 fps before the first frame.
+    static std::string Compose(float smoothedDeltaTime);
 
 private:
     float deltaTime = 0; // smoothed real frame time, s

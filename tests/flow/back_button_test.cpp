@@ -1,0 +1,169 @@
+// The back key: the popup stack, the key polled by the launch settings object, and the way back
+// out of each scene when no popup is open.
+
+#include <vector>
+
+#include "engine/base/log.h"
+#include "tests/flow/back_fixture.h"
+
+namespace game::back_testing {
+
+// Registered here once for every test file that uses the stand-in.
+TESSERA_REFLECT(StandInPopup) {}
+
+namespace {
+
+using Stack = std::vector<IPopup*>;
+
+TEST_F(BackTest, TheKeyClosesTheLastShownPopupFirstAndAReshownPopupGoesBackOnTop) {
+    StandInPopup* loading = Show("Loading");
+    StandInPopup* pause = Show("Pause");
+    EXPECT_EQ(BackButton::popup(), (Stack{loading, pause}));
+    EXPECT_EQ(BackButton::TopPopup(), pause);
+
+    PressBack();
+    EXPECT_FALSE(pause->gameObject()->activeSelf());
+    EXPECT_EQ(loading->backPresses, 0);
+    EXPECT_EQ(BackButton::popup(), (Stack{loading}));
+
+    pause->gameObject()->SetActive(true);
+    loading->gameObject()->SetActive(false);
+    loading->gameObject()->SetActive(true);
+    EXPECT_EQ(BackButton::popup(), (Stack{pause, loading}));
+    PressBack();
+    EXPECT_EQ(loading->backPresses, 1);
+    EXPECT_EQ(BackButton::popup(), (Stack{pause}));
+    PressBack();
+    EXPECT_EQ(BackButton::TopPopup(), nullptr);
+    EXPECT_FALSE(context.quitRequested()) << "the popups took the presses";
+}
+
+TEST_F(BackTest, OneReleaseIsOnePressHoweverLongTheKeyIsHeld) {
+    StandInPopup* stuck = Show("Loading");
+    stuck->hidesOnBack = false; // stays on top, so it counts every press
+    engine::InputFeed::KeyDown(engine::KeyCode::Escape);
+    context.StepFrames(5, kFrame);
+    EXPECT_EQ(stuck->backPresses, 0) << "pressing is not the back action; releasing is";
+    engine::InputFeed::KeyUp(engine::KeyCode::Escape);
+    context.StepFrames(5, kFrame);
+    EXPECT_EQ(stuck->backPresses, 1);
+    PressBack();
+    EXPECT_EQ(stuck->backPresses, 2);
+}
+
+TEST_F(BackTest, RemovingKeepsTheStackAsItIsForStrangersAndTakesOnlyTheFirstCopy) {
+    StandInPopup* a = Show("A");
+    StandInPopup* b = Show("B");
+    StandInPopup* stranger = Show("Stranger");
+    BackButton::RemovePopup(stranger);
+    BackButton::RemovePopup(stranger);
+    BackButton::RemovePopup(nullptr);
+    EXPECT_EQ(BackButton::popup(), (Stack{a, b}));
+
+    BackButton::AddPopup(a);
+    BackButton::RemovePopup(a);
+    EXPECT_EQ(BackButton::popup(), (Stack{b, a}));
+}
+
+TEST_F(BackTest, APopupDestroyedWhileOnTheStackDropsOutInsteadOfTakingThePress) {
+    StandInPopup* below = Show("Below");
+    StandInPopup* gone = Show("Gone");
+    gone->leavesStackOnHide = false;
+    engine::Destroy(gone->gameObject());
+    context.Step(kFrame);
+    EXPECT_EQ(BackButton::popup(), (Stack{below}));
+    PressBack();
+    EXPECT_EQ(below->backPresses, 1);
+}
+
+TEST_F(BackTest, APopupThatIsNoComponentIsRefused) {
+    struct Loose : IPopup {
+        void RemovePopup() override {}
+    } loose;
+    engine::LogCapture log;
+    BackButton::AddPopup(&loose);
+    BackButton::AddPopup(nullptr);
+    EXPECT_TRUE(BackButton::popup().empty());
+    EXPECT_TRUE(log.Contains("a popup must be a component"));
+}
+
+TEST(BackButtonService, TheLaunchSettingsPollTheKeyOnlyOnceTheServiceIsUp) {
+    engine::Context context;
+    engine::SetConsoleLogging(false);
+    engine::GameObject::Create("Locator")->AddComponent<Locator>();
+    engine::GameObject::Create("LaunchController")->AddComponent<LaunchController>();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Menu"));
+    context.Step(kFrame);
+    EXPECT_FALSE(LaunchControllerHooks::Hooks().pumpBackButton);
+
+    engine::InputFeed::KeyDown(engine::KeyCode::Escape);
+    context.Step(kFrame);
+    engine::InputFeed::KeyUp(engine::KeyCode::Escape);
+    context.Step(kFrame);
+    EXPECT_FALSE(context.quitRequested()) << "nothing polls the key yet";
+
+    BackButton::Bind();
+    EXPECT_TRUE(LaunchControllerHooks::Hooks().pumpBackButton);
+    engine::InputFeed::KeyDown(engine::KeyCode::Escape);
+    context.Step(kFrame);
+    engine::InputFeed::KeyUp(engine::KeyCode::Escape);
+    context.Step(kFrame);
+    EXPECT_TRUE(context.quitRequested());
+}
+
+struct WayBack {
+    const char* scene;
+    bool withHooks;
+    const char* sceneAfter; // the scene loaded by the press, or the same one
+    bool quits;
+    int tutorialSkips;
+    int shopCloses;
+};
+
+// With no popup open the key goes back by the current scene's name.
+const WayBack kWaysBack[] = {
+    {"Menu", true, "Menu", true, 0, 0},
+    {"Credits", true, "Credits", false, 0, 0},
+    {"Logo", true, "Logo", false, 0, 0},
+    {"Level1_Horde_Woods", true, "Menu", false, 0, 0},
+    {"Level3", true, "Menu", false, 0, 0},
+    {"Level1SniperDefence", true, "Menu", false, 0, 0},
+    {"LevelSelect", true, "Menu", false, 0, 0},
+    {"Tutorial", true, "Menu", false, 1, 0},
+    {"Tutorial", false, "Menu", false, 0, 0},
+    {"WeaponUpgrade", true, "Menu", false, 0, 1},
+    {"WeaponUpgrade", false, "Menu", false, 0, 0},
+};
+
+TEST(BackButtonWayBack, WithNoPopupOpenTheSceneDecides) {
+    for (const WayBack& c : kWaysBack) {
+        SCOPED_TRACE(std::string(c.scene) + (c.withHooks ? " with hooks" : " without hooks"));
+        BackWorld f;
+        int tutorialSkips = 0;
+        int shopCloses = 0;
+        if (c.withHooks) {
+            BackButtonHooks::Hooks().skipTutorial = [&] { ++tutorialSkips; };
+            BackButtonHooks::Hooks().closeWeaponUpgradeScreen = [&] { ++shopCloses; };
+        }
+        f.Enter(c.scene);
+        f.PressBack();
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), c.sceneAfter);
+        EXPECT_EQ(f.context.quitRequested(), c.quits);
+        EXPECT_EQ(tutorialSkips, c.tutorialSkips);
+        EXPECT_EQ(shopCloses, c.shopCloses);
+    }
+}
+
+TEST_F(BackTest, AnOpenPopupKeepsTheSceneFromGoingBack) {
+    Enter("Menu");
+    StandInPopup* popup = Show("Settings");
+    PressBack();
+    EXPECT_FALSE(context.quitRequested());
+    EXPECT_EQ(popup->backPresses, 1);
+    PressBack();
+    EXPECT_TRUE(context.quitRequested());
+}
+
+} // namespace
+
+} // namespace game::back_testing
