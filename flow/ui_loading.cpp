@@ -1,5 +1,7 @@
 #include "flow/ui_loading.h"
 
+#include "flow/back_button.h"
+
 #include <cmath>
 
 #include "core/locator.h"
@@ -10,10 +12,6 @@
 #include "flow/ui_manager.h"
 
 namespace game {
-
-PopupStackHooks& PopupStackHooks::Hooks() {
-    return engine::Context::Current().State<PopupStackHooks>();
-}
 
 int LoadingPercent(float progress) {
     return static_cast<int>(std::nearbyint(progress * 100));
@@ -115,8 +113,7 @@ void UILoading::Hide() {
 }
 
 void UILoading::OnEnable() {
-    if (const auto& add = PopupStackHooks::Hooks().addPopup)
-        add(*this);
+    BackButton::AddPopup(this);
     const int n = static_cast<int>(element.size());
     if (n <= 0)
         return;
@@ -131,8 +128,7 @@ void UILoading::OnDisable() {
     if (engine::GameObject* tip = shownTip.get())
         tip->SetActive(false);
     shownTip = {};
-    if (const auto& remove = PopupStackHooks::Hooks().removePopup)
-        remove(*this);
+    BackButton::RemovePopup(this);
     // Deactivating the object ends the progress routine too.
     loadingRoutine = {};
     RunAndClear(onClose);

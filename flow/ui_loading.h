@@ -12,25 +12,16 @@
 #include "engine/core/core.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui.h"
+#include "flow/i_popup.h"
 
 namespace game {
 
 class UIManager;
 
-// The back-key popup stack (BackButton, same folder, another group). BackButton fills these;
-// unset, the loading screen is simply not on the stack.
-struct PopupStackHooks {
-    // BackButton.AddPopup / BackButton.RemovePopup with the popup's component.
-    std::function<void(engine::Component& popup)> addPopup;
-    std::function<void(engine::Component& popup)> removePopup;
-
-    static PopupStackHooks& Hooks();
-};
-
 // The label's percentage for a load progress of 0..1: to the nearest integer, halves to even.
 int LoadingPercent(float progress);
 
-class UILoading : public engine::Behaviour {
+class UILoading : public engine::Behaviour, public IPopup {
     TESSERA_TYPE(UILoading, engine::Behaviour)
 public:
     using Listener = std::function<void()>;
@@ -54,7 +45,7 @@ public:
     // bar = from + (to - from) * clamp(time, 0, 1).
     void SetLoadingBar(float from, float to, float time);
     // The back key while the loading screen is on top of the popup stack.
-    void RemovePopup();
+    void RemovePopup() override;
 
     // The bar's value as the progress routine set it (the slider may clamp what it shows).
     float barValue() const { return barValue_; }

@@ -1,5 +1,7 @@
 #include "flow/ui_manager.h"
 
+#include "flow/back_button.h"
+
 #include "core/fps_player.h"
 #include "core/fps_rigid_body_walker.h"
 #include "core/head_shot.h"
@@ -244,6 +246,7 @@ void UIManager::Awake() {
         Locator::Add(hud, false);
     Locator::Add(this, false);
     Slot().instance = this;
+    BackButton::Bind(); // the launch settings pump the back key from now on
     engine::DontDestroyOnLoad(gameObject());
     if (UIGamePlay* hud = gameplay.get()) {
         if (Joystick* joystick = hud->joystick())

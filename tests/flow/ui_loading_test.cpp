@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "flow/back_button.h"
 #include "flow/load_scene.h"
 #include "flow/loading_component.h"
 #include "flow/logo_changer_script.h"
@@ -132,17 +133,11 @@ TEST_F(UILoadingTest, WithoutTipsHidingStillRunsTheCloseListeners) {
 }
 
 TEST_F(UILoadingTest, TheScreenSitsOnThePopupStackWhileShown) {
-    std::vector<std::string> stack;
-    PopupStackHooks::Hooks().addPopup = [&](engine::Component& popup) {
-        stack.push_back("+" + popup.gameObject()->name());
-    };
-    PopupStackHooks::Hooks().removePopup = [&](engine::Component& popup) {
-        stack.push_back("-" + popup.gameObject()->name());
-    };
     UIRig rig(context);
     rig.loading->LoadAsync("Level1");
+    EXPECT_EQ(BackButton::TopPopup(), static_cast<IPopup*>(rig.loading));
     EXPECT_GT(FramesUntilHidden(rig.loading), 0);
-    EXPECT_EQ(stack, (std::vector<std::string>{"+Loading", "-Loading"}));
+    EXPECT_EQ(BackButton::TopPopup(), nullptr);
 }
 
 TEST_F(UILoadingTest, TheBackKeyGoesToTheMenuFromLevelsAndTheLevelSelectOnly) {
