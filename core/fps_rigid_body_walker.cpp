@@ -363,24 +363,21 @@ void FPSRigidBodyWalker::Update() {
 }
 
 bool FPSRigidBodyWalker::HasStandingRoom() const {
-    const engine::CapsuleCollider* shape = capsule.get();
-    if (!shape)
-        return true;
-    const float r = shape->radius();
-    Vector3 bottom = position();
-    bottom.y = shape->bounds().min().y + r + 0.1f;
-    const Vector3 top = bottom + Vector3::up() * (standingCapsuleheight - 0.1f - 2 * r);
-    return !engine::Physics::CheckCapsule(bottom, top, 0.9f * r, clipMask);
+    return HasRoomFor(standingCapsuleheight);
 }
 
 bool FPSRigidBodyWalker::HasCrouchRoom() const {
+    return HasRoomFor(crouchingCapsuleHeight);
+}
+
+bool FPSRigidBodyWalker::HasRoomFor(float capsuleHeight) const {
     const engine::CapsuleCollider* shape = capsule.get();
     if (!shape)
         return true;
     const float r = shape->radius();
     Vector3 bottom = position();
     bottom.y = shape->bounds().min().y + r + 0.1f;
-    const Vector3 top = bottom + Vector3::up() * (crouchingCapsuleHeight - 0.1f - 2 * r);
+    const Vector3 top = bottom + Vector3::up() * (capsuleHeight - 0.1f - 2 * r);
     return !engine::Physics::CheckCapsule(bottom, top, 0.9f * r, clipMask);
 }
 

@@ -239,6 +239,8 @@ private:
     // No collider in clipMask overlaps the standing (or crouching) capsule from the feet.
     bool HasStandingRoom() const;
     bool HasCrouchRoom() const;
+    // No collider in clipMask overlaps a capsule of that height standing on the feet.
+    bool HasRoomFor(float capsuleHeight) const;
     // The stand-up test from crouch: a full-radius capsule, triggers ignored.
     bool CanStandFromCrouch() const;
     // Plays "CameraJump" or "CameraLand" on the main camera's animation, rewound first.
