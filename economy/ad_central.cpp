@@ -7,6 +7,7 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/core/context.h"
+#include "engine/core/json.h"
 #include "engine/data/services.h"
 #include "engine/services/ad_network.h"
 #include "engine/services/service_settings.h"
@@ -213,14 +214,14 @@ AdSlotDetails AdCentral::ParseJsonAdSlots(std::string_view jsonText) {
     if (jsonText.empty()) {
         return result;
     }
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::exception& e) {
+    std::string error;
+    const std::optional<engine::Json> parsed = engine::ParseJson(jsonText, error);
+    if (!parsed) {
         engine::LogWarning(
-            engine::StringFormat("Malformed Json error reading advertisment Json: {0}", e.what()));
+            engine::StringFormat("Malformed Json error reading advertisment Json: {0}", error));
         return result;
     }
+    const engine::Json& json = *parsed;
     if (!json.is_object()) {
         return result;
     }
@@ -295,7 +296,9 @@ void AdCentral::CreateStack() {
         text = engine::ContentResources().LoadText(AdSettingsFileName);
     }
     std::vector<std::string> names;
-    if (text) {
+    std::string error;
+    if (text && engine::ParseJson(*text, error)) {
+        // Checked above; read again keeping the file's order of slots.
         const nlohmann::ordered_json json = nlohmann::ordered_json::parse(*text, nullptr, false);
         if (json.is_object()) {
             for (const auto& [key, slot] : json.items()) {

@@ -4,6 +4,7 @@
 
 #include "economy/ad_central.h"
 #include "engine/base/log.h"
+#include "engine/core/json.h"
 #include "engine/data/services.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/ad_network.h"
@@ -67,7 +68,8 @@ engine::Routine LocationManager::Lookup() {
         co_return;
     }
     // The reply is about the player: only the country is kept, and logged.
-    const nlohmann::json json = nlohmann::json::parse(reply.body, nullptr, false);
+    std::string error;
+    const engine::Json json = engine::ParseJson(reply.body, error).value_or(engine::Json());
     std::string country;
     if (json.is_object()) {
         const auto location = json.find("location");
