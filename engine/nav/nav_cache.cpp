@@ -94,14 +94,26 @@ std::vector<unsigned char> Payload(const NavMeshData& data) {
 constexpr std::int32_t kMaxTiles = 1 << 14;
 // Tile coordinates stay far from int overflow when Detour looks at a tile's neighbours.
 constexpr int kMaxTileCoordinate = 1 << 20;
+// Positions within a thousand kilometres keep Detour's squared distances finite (an infinite
+// one leaves its nearest-edge search without an edge); tiles of a quarter metre or more keep
+// the tile grid of a query small and its cell numbers inside an int.
+constexpr float kMaxCoordinate = 1e6f;
+constexpr float kMinTileSize = 0.25f;
+constexpr float kMaxTileSize = 1e5f;
+// Detour quantises positions inside a tile to 16 bits for its search tree.
+constexpr float kMaxQuantised = 65535.0f;
 
 bool Finite(const float* values, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (!std::isfinite(values[i])) {
+        if (!std::isfinite(values[i]) || std::abs(values[i]) > kMaxCoordinate) {
             return false;
         }
     }
     return true;
+}
+
+bool TileSize(float size) {
+    return size >= kMinTileSize && size <= kMaxTileSize; // false for NaN
 }
 
 std::size_t Align4(std::size_t size) {
@@ -117,9 +129,8 @@ T Item(const unsigned char* section, std::size_t index) {
 }
 
 bool CheckLayout(const dtNavMeshParams& params, std::string& why) {
-    if (!Finite(params.orig, 3) || !std::isfinite(params.tileWidth) ||
-        !std::isfinite(params.tileHeight) || params.tileWidth <= 0 || params.tileHeight <= 0) {
-        why = "the mesh origin or tile size is not a finite size";
+    if (!Finite(params.orig, 3) || !TileSize(params.tileWidth) || !TileSize(params.tileHeight)) {
+        why = "the mesh origin or tile size is out of bounds";
         return false;
     }
     if (params.maxTiles <= 0 || params.maxTiles > kMaxTiles || params.maxPolys <= 0) {
@@ -174,6 +185,13 @@ bool CheckTile(const std::vector<unsigned char>& tile, int maxPolys, std::string
     if (!Finite(headerFloats, std::size(headerFloats))) {
         return fail("a tile with a size that is not finite");
     }
+    for (int axis = 0; axis < 3; ++axis) {
+        const float extent = h.bmax[axis] - h.bmin[axis];
+        if (extent < 0 || (h.bvNodeCount > 0 &&
+                           (h.bvQuantFactor <= 0 || extent * h.bvQuantFactor > kMaxQuantised))) {
+            return fail("a tile whose bounds do not fit its search tree");
+        }
+    }
 
     const unsigned char* const base = tile.data();
     std::size_t offset = Align4(sizeof(dtMeshHeader));
@@ -203,13 +221,15 @@ bool CheckTile(const std::vector<unsigned char>& tile, int maxPolys, std::string
     const unsigned char* const links = section(sizeof(dtOffMeshConnection) * h.offMeshConCount);
 
     for (int i = 0; i < h.vertCount * 3; ++i) {
-        if (!std::isfinite(Item<float>(verts, static_cast<std::size_t>(i)))) {
-            return fail("a tile vertex that is not finite");
+        const float coordinate = Item<float>(verts, static_cast<std::size_t>(i));
+        if (!Finite(&coordinate, 1)) {
+            return fail("a tile vertex out of bounds");
         }
     }
     for (int i = 0; i < h.detailVertCount * 3; ++i) {
-        if (!std::isfinite(Item<float>(detailVerts, static_cast<std::size_t>(i)))) {
-            return fail("a tile detail vertex that is not finite");
+        const float coordinate = Item<float>(detailVerts, static_cast<std::size_t>(i));
+        if (!Finite(&coordinate, 1)) {
+            return fail("a tile detail vertex out of bounds");
         }
     }
     for (int i = 0; i < h.polyCount; ++i) {
@@ -242,6 +262,8 @@ bool CheckTile(const std::vector<unsigned char>& tile, int maxPolys, std::string
                 static_cast<std::uint64_t>(h.detailTriCount)) {
             return fail(StringFormat("the detail mesh of polygon {0} lies outside its tile", i));
         }
+        // Detour's nearest-edge search needs a triangle edge on the polygon's outline.
+        bool outline = false;
         for (unsigned t = 0; t < detail.triCount; ++t) {
             const unsigned char* corner = detailTris + (std::size_t{detail.triBase} + t) * 4;
             for (int k = 0; k < 3; ++k) {
@@ -250,7 +272,11 @@ bool CheckTile(const std::vector<unsigned char>& tile, int maxPolys, std::string
                                              "that is not there",
                                              i));
                 }
+                outline = outline || ((corner[3] >> (k * 2)) & DT_DETAIL_EDGE_BOUNDARY) != 0;
             }
+        }
+        if (!outline) {
+            return fail(StringFormat("the detail mesh of polygon {0} has no outline edge", i));
         }
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {
@@ -265,7 +291,7 @@ bool CheckTile(const std::vector<unsigned char>& tile, int maxPolys, std::string
     for (int i = 0; i < h.offMeshConCount; ++i) {
         const dtOffMeshConnection link =
             Item<dtOffMeshConnection>(links, static_cast<std::size_t>(i));
-        if (link.poly != h.offMeshBase + i || !Finite(link.pos, 6) || !std::isfinite(link.rad) ||
+        if (link.poly != h.offMeshBase + i || !Finite(link.pos, 6) || !Finite(&link.rad, 1) ||
             link.rad < 0) {
             return fail(StringFormat("off-mesh link {0} of a tile is out of bounds", i));
         }

@@ -200,6 +200,11 @@ TEST_F(NavCacheTest, EditedTileWithAMatchingChecksumIsRebuilt) {
          [&](auto& b) {
              Put<unsigned>(b, t.detailMeshes + offsetof(dtPolyDetail, vertBase), 1u << 30);
          }},
+        {"a polygon without detail triangles",
+         [&](auto& b) {
+             Put<unsigned char>(b, t.detailMeshes + offsetof(dtPolyDetail, triCount), 0);
+         }},
+        {"tiles a millimetre wide", [&](auto& b) { Put<float>(b, 32 + 12, 0.001f); }},
         {"a detail triangle corner past the vertices",
          [&](auto& b) { Put<unsigned char>(b, t.detailTris, 250); }},
         {"a bounding-volume leaf past the polygons",
