@@ -22,16 +22,24 @@ inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// A folder of this process under the temporary folder, made on first use. The fuzzer may stop
-// a process in the middle of an input, so nothing depends on it being empty.
+// A folder of this process under the temporary folder, made on first use and removed when the
+// fuzzer exits (its links into content/ are removed, never followed). The fuzzer may stop a
+// process in the middle of an input, so nothing depends on it being empty.
 inline const std::filesystem::path& ScratchFolder() {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path made =
-            std::filesystem::temp_directory_path() / ("tessera-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(made / "data");
-        return made;
-    }();
-    return folder;
+    struct Folder {
+        Folder()
+            : path(std::filesystem::temp_directory_path() /
+                   ("tessera-fuzz-" + std::to_string(::getpid()))) {
+            std::filesystem::create_directories(path / "data");
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::filesystem::path path;
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 // A content folder that sees everything in content/ (each entry linked) and can take one more
