@@ -140,9 +140,11 @@ int ShownNumber(const engine::ui::Text& text) {
 }
 } // namespace
 
+// An animator whose object has never been shown has no controller bound yet; it starts in its
+// default state when it is shown, so there is nothing to trigger.
 void ResultScreenController::Trigger(const engine::Ref<engine::Animator>& animator,
                                      const char* trigger) {
-    if (animator)
+    if (animator && animator->isInitialized())
         animator->SetTrigger(trigger);
 }
 
@@ -250,10 +252,9 @@ void ResultScreenController::StartHighScoreAnimation() {
 }
 
 void ResultScreenController::StartGoldBonusPoints() {
-    if (HighscoreAnim) {
-        HighscoreAnim->SetTrigger("reset");
+    Trigger(HighscoreAnim, "reset");
+    if (HighscoreAnim)
         HighscoreAnim->gameObject()->SetActive(false);
-    }
     Show(GoldObject.get(), true);
     Invoke("StartLeaderboardAnimation", timeBetweenScores);
 }
@@ -399,23 +400,17 @@ void ResultScreenController::CloseResultsScreen() {
 
 void ResultScreenController::ResetResultsScreen() {
     scoreNum = 0;
-    const auto reset = [](engine::Animator* animator) {
-        if (animator && animator->isInitialized())
-            animator->SetTrigger("reset");
-    };
-    reset(GetComponent<engine::Animator>());
-    reset(anim.get());
-    reset(leaderboardAnim.get());
+    Trigger(GetComponent<engine::Animator>(), "reset");
+    Trigger(anim, "reset");
+    Trigger(leaderboardAnim, "reset");
     if (leaderboardAnim)
         leaderboardAnim->gameObject()->SetActive(false);
-    if (HighscoreAnim) {
-        HighscoreAnim->SetTrigger("reset");
+    Trigger(HighscoreAnim, "reset");
+    if (HighscoreAnim)
         HighscoreAnim->gameObject()->SetActive(false);
-    }
-    if (goldAnim) {
-        goldAnim->SetTrigger("reset");
+    Trigger(goldAnim, "reset");
+    if (goldAnim)
         goldAnim->gameObject()->SetActive(false);
-    }
     SetAnimatorEnabled(overAllScoreObj.get(), false);
     SetAnimatorEnabled(totalCubesUI.get(), false);
     Show(finalScoreUI.get(), false);
