@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/context.h"
+#include "engine/core/json.h"
 #include "engine/data/services.h"
 
 namespace engine {
@@ -125,8 +126,10 @@ ServiceSettingsData Load() {
         }
         return ServiceSettings::Defaults();
     }
-    OrderedJson j = OrderedJson::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    std::string error;
+    const std::optional<Json> parsed = ParseJson(*text, error);
+    OrderedJson j = parsed ? OrderedJson(*parsed) : OrderedJson();
+    if (!parsed || !j.is_object()) {
         LogError(std::string(ServiceSettings::kFileName) +
                  " is not a JSON object; no service is used this run, and the file is left as "
                  "it is");
