@@ -61,8 +61,9 @@ protected:
         std::ofstream(scene) << level.dump(1);
     }
 
-    // Runs Level1 for `frames` frames with the script and a fresh data folder.
-    json Run(const std::string& script, int frames) {
+    // Runs Level1 for `frames` frames with the script and a fresh data folder; `screenshot`,
+    // when given, takes the last frame.
+    json Run(const std::string& script, int frames, const char* screenshot = nullptr) {
         const std::string tag = std::to_string(frames);
         const fs::path dump = folder / (tag + ".json");
         const std::string command =
@@ -70,7 +71,8 @@ protected:
             " --data " + (folder / ("data-" + tag)).string() + " --scene Level1 --dt " +
             kFrameLength + " --frames " + std::to_string(frames) + " --input tests/data/input/" +
             script + " --dump " + dump.string() + " --log " + (folder / (tag + ".log")).string() +
-            " >" + (folder / "out.txt").string() + " 2>&1";
+            (screenshot ? std::string(" --screenshot ") + screenshot : std::string()) + " >" +
+            (folder / "out.txt").string() + " 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
         std::ifstream in(dump);
@@ -112,7 +114,9 @@ protected:
 
 TEST_F(Level1Round, ClearingTheLevelShowsTheResultScreenAndStoresTheBalance) {
     PlaceSoldiers({{0, -33, 180}, {4, -34, 200}});
-    const json state = Run("level1_clear_the_checkpoint.json", 1500);
+    // TESSERA_RESULT_SCREENSHOT=file.png keeps a picture of the result screen (the README's).
+    const json state =
+        Run("level1_clear_the_checkpoint.json", 1500, std::getenv("TESSERA_RESULT_SCREENSHOT"));
     ASSERT_TRUE(state.contains("objects"));
 
     EXPECT_EQ(Soldiers(state), 0);
