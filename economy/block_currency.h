@@ -3,7 +3,7 @@
 // "CubesPickup", read and written through on every call (nothing is cached, so every reader sees
 // the latest write). Add caps the balance at Max and Remove floors it at 0; writing Balance
 // directly stores any value, as the daily reward does, so Max bounds Add and is not an invariant
-// of the store. Header-only: the result screen, the shop and the rewards all pay through it.
+// of the store.
 
 #include <algorithm>
 #include <cstdint>

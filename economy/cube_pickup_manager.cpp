@@ -2,10 +2,6 @@
 
 #include "core/locator.h"
 #include "economy/block_currency.h"
-#include "enemies/enemy.h"
-#include "enemies/enemy_manager.h"
-#include "enemies/helicopter_damage.h"
-#include "enemies/tank_get_tank_references.h"
 #include "engine/base/log.h"
 #include "engine/render/renderer.h"
 #include "flow/point_system_manager.h"
@@ -44,36 +40,10 @@ TESSERA_REFLECT(CubePickup) {
     t.Operation("OnCollect", &CubePickup::OnCollect);
 }
 
-namespace {
-CubePickupManager* AsManager(engine::Component& component) {
-    return dynamic_cast<CubePickupManager*>(&component);
-}
-
-// The enemies' drops reach the pool through their hooks until they call it directly.
-void FillDropHooks() {
-    EnemyHooks::Hooks().spawnBlocks = [](engine::Component& manager, engine::Vector3 position,
-                                         engine::Material* material) {
-        if (CubePickupManager* cubes = AsManager(manager))
-            cubes->SpawnBlocks(position, material);
-    };
-    EnemyManagerHooks::Hooks().findCubeManager = []() -> engine::Component* {
-        return Locator::Get<CubePickupManager>();
-    };
-    HelicopterDamageHooks::Hooks().cubeManagerOn =
-        [](engine::GameObject& object) -> engine::Component* {
-        return object.GetComponent<CubePickupManager>();
-    };
-    TankHooks::Hooks().cubePickupManagerOn = [](engine::GameObject& object) -> engine::Component* {
-        return object.GetComponent<CubePickupManager>();
-    };
-}
-} // namespace
-
 // --- the pool ---
 
 void CubePickupManager::Awake() {
     Locator::Add(this, true);
-    FillDropHooks();
     audioSource = GetComponent<engine::AudioSource>();
     if (engine::Transform* parent = poolTransform.get()) {
         for (int i = 0; i < parent->childCount(); ++i) {

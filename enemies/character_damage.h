@@ -16,10 +16,11 @@ class SkinnedMeshRenderer;
 
 namespace game {
 
+class CubePickupManager;
 class AI;
 class RemoveBody;
 
-// The difficulty factor as the NPC parts take it (DifficultyHooks, core/stats.h). They expect a
+// The difficulty factor (DynamicDifficultyManager) as the NPC parts take it. They expect a
 // difficulty manager; without one they log and keep their values.
 namespace npc_difficulty {
 // The current factor; 1, with a log line naming `who`, without a manager.
@@ -33,7 +34,7 @@ class CharacterDamage : public engine::Behaviour, public CharacterDamageReceiver
     TESSERA_TYPE(CharacterDamage, engine::Behaviour)
 public:
     // The level's cube pool (CubePickupManager, economy), found at start.
-    engine::Ref<engine::Component> cubeManager;
+    engine::Ref<CubePickupManager> cubeManager;
     engine::Ref<AI> AIComponent;                     // own, at start; may be absent
     engine::Ref<RemoveBody> RemoveBodyComponent;     // nothing uses it
     float hitPoints = 100;                           // x the difficulty factor at start

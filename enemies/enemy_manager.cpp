@@ -3,6 +3,8 @@
 #include "core/camera_kick.h"
 #include "core/fps_player.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
+#include "economy/cube_pickup_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_weapon.h"
 #include "engine/base/format.h"
@@ -13,10 +15,6 @@
 #include "engine/ui/offscreen_indicator.h"
 
 namespace game {
-
-EnemyManagerHooks& EnemyManagerHooks::Hooks() {
-    return engine::Context::Current().State<EnemyManagerHooks>();
-}
 
 TESSERA_REFLECT(EnemyManager) {
     t.Field("player", &EnemyManager::player);
@@ -96,10 +94,7 @@ void EnemyManager::SetEnemies() {
 }
 
 void EnemyManager::FindCubeManager() {
-    const EnemyManagerHooks& hooks = EnemyManagerHooks::Hooks();
-    if (hooks.findCubeManager) {
-        cubeManager = hooks.findCubeManager();
-    }
+    cubeManager = Locator::Get<CubePickupManager>();
 }
 
 void EnemyManager::DebugEnemy(Enemy* /*enemy*/) {}

@@ -1,5 +1,7 @@
 #include "enemies/helicopter_damage.h"
 
+#include "core/pending_calls.h"
+#include "economy/cube_pickup_manager.h"
 #include "enemies/enemy.h"
 #include "engine/base/log.h"
 #include "engine/render/material.h"
@@ -19,10 +21,6 @@ engine::SkinnedMeshRenderer* SkinnedRendererOn(const char* objectName) {
 }
 
 } // namespace
-
-HelicopterDamageHooks& HelicopterDamageHooks::Hooks() {
-    return engine::Context::Current().State<HelicopterDamageHooks>();
-}
 
 TESSERA_REFLECT(HelicopterDamage) {
     using D = HelicopterDamage;
@@ -58,10 +56,8 @@ void HelicopterDamage::Start() {
 }
 
 void HelicopterDamage::FindCubeManager() {
-    const HelicopterDamageHooks& hooks = HelicopterDamageHooks::Hooks();
-    engine::GameObject* managerObject = engine::GameObject::Find("CubePickupManager");
-    if (managerObject && hooks.cubeManagerOn) {
-        cubePickUpManager = hooks.cubeManagerOn(*managerObject);
+    if (engine::GameObject* managerObject = engine::GameObject::Find("CubePickupManager")) {
+        cubePickUpManager = managerObject->GetComponent<CubePickupManager>();
     }
 }
 
@@ -113,16 +109,15 @@ engine::Routine HelicopterDamage::FlashDamage() {
 
 void HelicopterDamage::BlockyExplosion() {
     SetMaterialOriginalColor();
-    const EnemyHooks& hooks = EnemyHooks::Hooks();
     if (helicopterSkinnedRenderer) {
         if (!cubePickUpManager) {
             engine::LogWarning("HelicopterDamage: no CubePickupManager; the helicopter drops no "
                                "cubes",
                                name());
-        } else if (hooks.spawnBlocks) {
+        } else {
             const engine::Vector3 position = transform()->position();
             for (engine::Material* material : helicopterSkinnedRenderer->materials()) {
-                hooks.spawnBlocks(*cubePickUpManager, position, material);
+                cubePickUpManager->SpawnBlocks(position, material);
             }
         }
     }

@@ -1,10 +1,13 @@
 #include "enemies/spider_bot_controller.h"
 
 #include "core/explosive_object.h"
+#include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/stats.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "flow/point_system_manager.h"
 
 namespace game {
 
@@ -16,10 +19,6 @@ constexpr const char* kPlayerTag = "Player";
 constexpr const char* kExplodeRoutine = "Explode";
 
 } // namespace
-
-SpiderbotHooks& SpiderbotHooks::Hooks() {
-    return engine::Context::Current().State<SpiderbotHooks>();
-}
 
 TESSERA_REFLECT(SpiderbotController) {
     t.Field("agent", &SpiderbotController::agent);
@@ -134,12 +133,10 @@ void SpiderbotController::stateMachine() {
 }
 
 engine::Routine SpiderbotController::Explode() {
-    const SpiderbotHooks& hooks = SpiderbotHooks::Hooks();
-    const engine::Ref<engine::Component> pointSystem(
-        hooks.findPointSystemManager ? hooks.findPointSystemManager() : nullptr);
+    const engine::Ref<PointSystemManager> pointSystem(Locator::Get<PointSystemManager>());
     co_await engine::WaitForSeconds{kJumpToBlast};
-    if (pointSystem && hooks.levelEndTriggered) {
-        if (hooks.levelEndTriggered(*pointSystem)) {
+    if (pointSystem) {
+        if (pointSystem->levelEndTriggered) {
             co_return;
         }
     } else {

@@ -1,5 +1,7 @@
 #include "enemies/tank_get_tank_references.h"
 
+#include "core/pending_calls.h"
+#include "economy/cube_pickup_manager.h"
 #include "enemies/tank_ai_controller.h"
 #include "enemies/tank_get_velocity.h"
 #include "enemies/tank_state_controller.h"
@@ -8,10 +10,6 @@
 #include "engine/physics/rigidbody.h"
 
 namespace game {
-
-TankHooks& TankHooks::Hooks() {
-    return engine::Context::Current().State<TankHooks>();
-}
 
 TESSERA_REFLECT(GetTankReferences) {
     t.Field("_gv", &GetTankReferences::_gv);
@@ -58,10 +56,8 @@ void GetTankReferences::SetTankReferences() {
         engine::Log("TankStateController component not found", name());
     }
     if (_taic) {
-        engine::GameObject* holder = engine::GameObject::Find("CubePickupManager");
-        const TankHooks& hooks = TankHooks::Hooks();
-        if (holder && hooks.cubePickupManagerOn) {
-            _taic->CubeManager = hooks.cubePickupManagerOn(*holder);
+        if (engine::GameObject* holder = engine::GameObject::Find("CubePickupManager")) {
+            _taic->CubeManager = holder->GetComponent<CubePickupManager>();
         }
     } else {
         engine::Log("Tank AI Controller component not found", name());

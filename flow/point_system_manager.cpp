@@ -6,13 +6,11 @@
 
 #include "core/locator.h"
 #include "core/scene_management.h"
-#include "enemies/spider_bot_controller.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
 #include "engine/math/mathf.h"
 #include "flow/dynamic_difficulty_manager.h"
-#include "flow/enemy_counter.h"
 #include "flow/result_screen_controller.h"
 
 namespace game {
@@ -71,7 +69,6 @@ bool Contains(std::string_view text, std::string_view part) {
 
 void PointSystemManager::Awake() {
     Locator::Add(this, true);
-    FillPointSystemHooks();
 }
 
 void PointSystemManager::Start() {
@@ -241,42 +238,6 @@ int UIPoitSystemController::Score(int index) const {
 
 void LoadLevelAdditive::Start() {
     SceneManagement::Load(PointSystemManager::kScoreScene, engine::LoadSceneMode::Additive);
-}
-
-// --- calls from other folders ---
-
-void FillPointSystemHooks() {
-    EnemyCounterHooks& counter = EnemyCounterHooks::Hooks();
-    counter.triggerLevelEnd = []() -> std::optional<bool> {
-        PointSystemManager* points = Locator::Get<PointSystemManager>();
-        if (!points)
-            return std::nullopt;
-        points->levelEndTriggered = true;
-        return points->levelcomplete;
-    };
-    counter.setTimeBonusPoints = [] {
-        if (PointSystemManager* points = Locator::Get<PointSystemManager>())
-            points->SetTimeBonusPoints();
-    };
-    counter.clearLevelComplete = [] {
-        if (PointSystemManager* points = Locator::Get<PointSystemManager>())
-            points->levelcomplete = false;
-    };
-    counter.openResultScreen = [] {
-        ResultScreenController* screen = Locator::Get<ResultScreenController>();
-        if (!screen)
-            return false;
-        screen->Open();
-        return true;
-    };
-    SpiderbotHooks& spider = SpiderbotHooks::Hooks();
-    spider.findPointSystemManager = []() -> engine::Component* {
-        return Locator::Get<PointSystemManager>();
-    };
-    spider.levelEndTriggered = [](engine::Component& component) {
-        auto* points = dynamic_cast<PointSystemManager*>(&component);
-        return points != nullptr && points->levelEndTriggered;
-    };
 }
 
 } // namespace game

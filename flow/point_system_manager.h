@@ -101,8 +101,4 @@ public:
     void Start() override;
 };
 
-// Calls other folders make into the score while they wait for their direct calls: the
-// enemy counter's level end and the spider robots' check. Filled when a score manager awakes.
-void FillPointSystemHooks();
-
 } // namespace game

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/analytics_manager.h"
 #include "economy/block_currency.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
@@ -16,10 +18,6 @@
 #include "flow/ui_manager.h"
 
 namespace game {
-
-ResultScreenHooks& ResultScreenHooks::Hooks() {
-    return engine::Context::Current().State<ResultScreenHooks>();
-}
 
 TESSERA_REFLECT(ResultScreenController) {
     t.Field("UIPointSystem", &ResultScreenController::UIPointSystem);
@@ -165,8 +163,10 @@ void ResultScreenController::Awake() {
 
 void ResultScreenController::OnEnable() {
     BackButton::AddPopup(this);
-    if (const ResultScreenHooks& hooks = ResultScreenHooks::Hooks(); hooks.levelFinished)
-        hooks.levelFinished();
+    if (ABTest_LevelTimer* timer = ABTest_LevelTimer::instance())
+        timer->LevelFinished();
+    if (ABTest_Level1Measurements* measurements = ABTest_Level1Measurements::instance())
+        measurements->Level1Finished();
     SetLocalization();
     engine::PlayerPrefs::SetInt("ModesFinished", engine::PlayerPrefs::GetInt("ModesFinished") + 1);
 }
@@ -183,9 +183,9 @@ void ResultScreenController::Open() {
         return;
     parentCanvas->SetActive(true);
     SetUIScores();
-    const ResultScreenHooks& hooks = ResultScreenHooks::Hooks();
-    if (leaderboard && hooks.logIn)
-        hooks.logIn(*leaderboard);
+    const auto& logIn = PendingCalls::Get().leaderboardManager.logIn;
+    if (leaderboard && logIn)
+        logIn(*leaderboard);
     SetLocalization();
 }
 
@@ -216,8 +216,8 @@ void ResultScreenController::SetScores() {
 }
 
 void ResultScreenController::SetLocalization() {
-    if (const ResultScreenHooks& hooks = ResultScreenHooks::Hooks(); hooks.reloadLocalisedTexts)
-        hooks.reloadLocalisedTexts();
+    if (const auto& reloadTexts = PendingCalls::Get().languages.reloadTexts)
+        reloadTexts();
 }
 
 // --- the counting sequence ---
@@ -427,14 +427,14 @@ void ResultScreenController::ResetResultsScreen() {
 // --- leaderboard and buttons ---
 
 void ResultScreenController::SetLeaderboardValues() {
-    const ResultScreenHooks& hooks = ResultScreenHooks::Hooks();
-    if (leaderboard && hooks.reloadScores)
-        hooks.reloadScores(*leaderboard);
+    const auto& reloadScores = PendingCalls::Get().leaderboardManager.reloadScores;
+    if (leaderboard && reloadScores)
+        reloadScores(*leaderboard);
 }
 
 void ResultScreenController::ShowLeaderboard() {
-    if (const ResultScreenHooks& hooks = ResultScreenHooks::Hooks(); hooks.showLeaderboard)
-        hooks.showLeaderboard();
+    if (const auto& showBoard = PendingCalls::Get().leaderboardManager.showBoard)
+        showBoard();
 }
 
 void ResultScreenController::PauseGame() {

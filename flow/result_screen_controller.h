@@ -20,18 +20,6 @@ namespace game {
 
 class UIPoitSystemController;
 
-// Calls into services that are not built yet (localisation, leaderboards, level timers); each
-// is skipped while unset. Per engine context.
-struct ResultScreenHooks {
-    std::function<void()> reloadLocalisedTexts; // every localised text reloads its key
-    std::function<void(engine::Component& leaderboard)> logIn;
-    std::function<void(engine::Component& leaderboard)> reloadScores;
-    std::function<void()> showLeaderboard; // the game service's board
-    std::function<void()> levelFinished;   // the A/B level timer and the level-1 measurements
-
-    static ResultScreenHooks& Hooks();
-};
-
 class ResultScreenController : public engine::Behaviour, public IPopup {
     TESSERA_TYPE(ResultScreenController, engine::Behaviour)
 public:

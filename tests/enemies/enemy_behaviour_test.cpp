@@ -6,9 +6,12 @@
 
 #include "core/ammo_pickup.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
+#include "enemies/remove_body.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/ui/offscreen_indicator.h"
+#include "tests/enemies/cube_pool_rig.h"
 #include "tests/enemies/enemy_test_world.h"
 
 namespace game::enemy_test {
@@ -83,13 +86,14 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
     engine::GameObject* level = engine::GameObject::Create("Enemies");
     auto* manager = level->AddComponent<EnemyManager>();
     auto* killstreak = engine::GameObject::Create("Killstreak")->AddComponent<engine::MeshFilter>();
-    auto* cubes = engine::GameObject::Create("Cubes")->AddComponent<engine::MeshFilter>();
+    cube_test::CubePool cubes(context);
     manager->killstreakCounter = killstreak;
-    manager->cubeManager = cubes;
+    manager->cubeManager = cubes.manager;
 
     engine::GameObject* ragdoll = context.CreateTemplateObject("Ragdoll");
     engine::GameObject* gunTemplate = context.CreateTemplateObject("GunPickup");
     gunTemplate->AddComponent<AmmoPickupC17>()->ammoToAdd = 30;
+    ragdoll->AddComponent<RemoveBody>()->GunPickup = gunTemplate; // the gun the body leaves
     engine::GameObject* flyTemplate = context.CreateTemplateObject("RagdollFly");
     engine::GameObject* skinned = context.CreateTemplateObject("Mesh");
     skinned->transform()->SetParent(flyTemplate->transform(), false);
@@ -99,24 +103,10 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
     bodyMaterial->SetMainTexture(skin);
 
     struct Payout {
-        engine::Vector3 cubesAt;
-        engine::Material* cubesMaterial = nullptr;
-        int cubeCalls = 0;
         int kills = 0;
     } payout;
-    EnemyHooks& hooks = EnemyHooks::Hooks();
-    hooks.spawnBlocks = [&](engine::Component& cubeManager, engine::Vector3 at,
-                            engine::Material* material) {
-        EXPECT_EQ(&cubeManager, cubes);
-        payout.cubesAt = at;
-        payout.cubesMaterial = material;
-        ++payout.cubeCalls;
-    };
-    hooks.gunPickupOf = [&](engine::GameObject& from) {
-        EXPECT_EQ(&from, ragdoll);
-        return gunTemplate;
-    };
-    hooks.countKill = [&](engine::Component& counter) {
+    PendingCalls& pending = PendingCalls::Get();
+    pending.killstreak.countKill = [&](engine::Component& counter) {
         EXPECT_EQ(&counter, killstreak);
         ++payout.kills;
     };
@@ -127,15 +117,16 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
         int ammo;
     };
     const AmmoCase cases[] = {
-        {"no balance hook", nullptr, 30},
+        {"no balance table", nullptr, 30},
         {"no balance instance", [] { return std::optional<float>{}; }, 30},
         {"half again", [] { return std::optional<float>{50}; }, 45},
     };
     float x = -6;
     for (const AmmoCase& c : cases) {
         SCOPED_TRACE(c.name);
-        hooks.ammoDrops = c.drops;
+        pending.balanceCentral.ammoDrops = c.drops;
         payout = {};
+        cubes.Clear();
         EnemyRig rig = MakeEnemy({.position = {x += 4, 0, 3}});
         rig.enemy->SetManager(manager);
         rig.enemy->SetRagdollPrefab(ragdoll);
@@ -145,9 +136,8 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
 
         const engine::Vector3 at = rig.position();
         rig.stats->Damage(1000, {}, {}); // the handler runs inside the killing hit
-        EXPECT_EQ(payout.cubeCalls, 1);
-        EXPECT_EQ(payout.cubesAt, at + engine::Vector3(0, 1, 0));
-        EXPECT_EQ(payout.cubesMaterial, rig.body->material());
+        EXPECT_EQ(cubes.Drops(), 1);
+        EXPECT_TRUE(cubes.AllDroppedAt(at + engine::Vector3(0, 1, 0)));
         EXPECT_EQ(payout.kills, 1);
 
         const std::vector<AmmoPickupC17*> guns = engine::FindObjectsOfType<AmmoPickupC17>();
@@ -164,7 +154,7 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
     }
 }
 
-TEST_F(EnemyBehaviourTest, TheDeathHandlerWithoutManagerTemplatesOrHooksOnlyDies) {
+TEST_F(EnemyBehaviourTest, TheDeathHandlerWithoutManagerOrTemplatesOnlyDies) {
     EnemyRig rig = MakeEnemy();
     context.Step(kFrame);
     const std::size_t objects = context.AllObjects(true).size();

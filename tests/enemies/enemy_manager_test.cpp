@@ -4,9 +4,11 @@
 
 #include "core/camera_kick.h"
 #include "core/fps_player.h"
+#include "core/locator.h"
 #include "enemies/enemy_weapon.h"
 #include "engine/render/camera.h"
 #include "engine/ui/offscreen_indicator.h"
+#include "tests/enemies/cube_pool_rig.h"
 #include "tests/enemies/enemy_test_world.h"
 
 namespace game::enemy_test {
@@ -90,12 +92,13 @@ TEST_F(EnemyManagerTest, WithoutAPlayerTheEnemiesGetTheirManagerButNoTarget) {
     EXPECT_TRUE(none->Enemies().empty());
 }
 
-TEST_F(EnemyManagerTest, TheCubeManagerComesFromItsHookWhenNotSetOnTheObject) {
-    auto* pool = engine::GameObject::Create("Cubes")->AddComponent<engine::MeshFilter>();
-    EnemyManagerHooks::Hooks().findCubeManager = [&]() -> engine::Component* { return pool; };
+TEST_F(EnemyManagerTest, TheCubeManagerComesFromTheRegistryWhenNotSetOnTheObject) {
+    if (!Locator::Exists())
+        engine::GameObject::Create("Locator")->AddComponent<Locator>();
+    cube_test::CubePool cubes(context);
     auto* manager = engine::GameObject::Create("Enemies")->AddComponent<EnemyManager>();
     context.Step(kFrame);
-    EXPECT_EQ(manager->CubeManager().get(), pool);
+    EXPECT_EQ(manager->CubeManager().get(), cubes.manager);
 }
 
 TEST_F(EnemyManagerTest, AssignEnemySendsItsEnemyStraightAtThePlayerOfTheMainCamera) {

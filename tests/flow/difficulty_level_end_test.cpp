@@ -5,11 +5,15 @@
 
 #include "core/fps_player.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
+#include "economy/weapon_image_swap.h"
 #include "enemies/enemy_manager.h"
 #include "engine/data/services.h"
 #include "engine/scene/scene_manager.h"
 #include "flow/dynamic_difficulty_manager.h"
 #include "flow/enemy_counter.h"
+#include "flow/point_system_manager.h"
+#include "flow/result_screen_controller.h"
 #include "flow/time_manager.h"
 #include "tests/flow/ui_rig.h"
 
@@ -41,10 +45,7 @@ TEST(DifficultyLevelEndText, TitlesRecordIndicesAndClockTexts) {
 class DifficultyLevelEndTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::SetConsoleLogging(false); }
-    void TearDown() override {
-        EnemyCounterHooks::Hooks() = {};
-        engine::SetConsoleLogging(true);
-    }
+    void TearDown() override { engine::SetConsoleLogging(true); }
 
     // The level scene as it starts: registry and launch settings carried over, then the UI
     // root, the records, the player, the enemy container with `enemies` children and the counter.
@@ -100,20 +101,25 @@ protected:
 };
 
 TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheResultScreen) {
-    int resultScreens = 0;
     std::vector<std::string> events;
-    bool levelComplete = true;
-    EnemyCounterHooks& hooks = EnemyCounterHooks::Hooks();
-    hooks.triggerLevelEnd = [&]() -> std::optional<bool> { return levelComplete; };
-    hooks.openResultScreen = [&] { return ++resultScreens > 0; };
-    hooks.clearLevelComplete = [&] { levelComplete = false; };
-    hooks.customEvent = [&](const std::string& event,
-                            const std::vector<std::pair<std::string, int>>& values) {
-        events.push_back(event);
-        EXPECT_EQ(values.size(), 3u);
-    };
+    PendingCalls& pending = PendingCalls::Get();
+    pending.analyticsManager.customEvent =
+        [&](const std::string& event, const std::vector<std::pair<std::string, int>>& values) {
+            events.push_back(event);
+            EXPECT_EQ(values.size(), 3u);
+        };
 
     Enter("Level1Linear", 2);
+    // The score and the result screen the level loads on top of itself.
+    auto* score = engine::GameObject::Create("PointSystem")->AddComponent<PointSystemManager>();
+    engine::GameObject* resultCanvas = engine::GameObject::Create("ResultCanvas");
+    resultCanvas->SetActive(false);
+    auto* screen =
+        engine::GameObject::Create("ResultScreen")->AddComponent<ResultScreenController>();
+    screen->parentCanvas = resultCanvas;
+    auto* congrats = rig->info->gameObject()->AddComponent<WeaponImageSwap>();
+    congrats->m_Index = 5;
+    rig->info->m_CongratsWeaponImage = congrats;
     EXPECT_EQ(rig->info->m_LevelText->text(), "1");
     EXPECT_EQ(counter->enemiesInLevel, 2);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Killed"), 2);
@@ -139,6 +145,7 @@ TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheR
     EXPECT_EQ(engine::PlayerPrefs::GetInt("locksChanged"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("levelUnlocked2"), 1);
     EXPECT_EQ(time->m_LevelIndex, 0);
+    EXPECT_EQ(congrats->m_Index, 0) << "the congratulations show this level's weapon";
     EXPECT_EQ(time->m_MinutesToTest, player->GetMinutes());
     EXPECT_EQ(time->m_SecondsToTest, player->GetSeconds());
     EXPECT_EQ(rig->info->m_LevelCompleteEnemyText->text(), "You Killed 2 Enemies");
@@ -146,12 +153,15 @@ TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheR
     EXPECT_EQ(rig->info->m_LevelCompletedInTimeText->text(),
               "你花费: " + EnemyCounter::ClockText(player->GetMinutes(), player->GetSeconds()));
     EXPECT_EQ(events, (std::vector<std::string>{"Level1Completed"}));
+    EXPECT_FALSE(resultCanvas->activeSelf()) << "the result screen waits 8 s";
 
     for (int i = 0; i < 420; ++i) { // 8.4 s
         context.Step(kFrame);
     }
-    EXPECT_EQ(resultScreens, 1);
-    EXPECT_FALSE(levelComplete);
+    EXPECT_TRUE(score->levelEndTriggered);
+    EXPECT_FALSE(score->doItOnce) << "the score's end-of-level bonuses are counted";
+    EXPECT_TRUE(resultCanvas->activeSelf());
+    EXPECT_FALSE(score->levelcomplete) << "the result screen opens once";
     EXPECT_FALSE(looking->activeSelf());
     EXPECT_EQ(difficulty->m_DifficultyIndex, 5); // raised once only
     EXPECT_EQ(events.size(), 1u);
