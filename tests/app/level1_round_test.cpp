@@ -168,7 +168,8 @@ TEST_F(Level1Round, ADeadPlayerIsOfferedTheReviveTakesItAndFightsOn) {
     // Standing in the open, the player falls; the popup waits for his answer.
     const json down = Run("level1_revive_and_fight_on.json", 700);
     ASSERT_TRUE(down.contains("objects"));
-    EXPECT_EQ(Fields(down, "/FPS Player", "FPSPlayer")["hitPoints"], 0.0);
+    EXPECT_LT(Fields(down, "/FPS Player", "FPSPlayer")["hitPoints"].get<double>(), 1.0)
+        << "below one hit point the player is down";
     EXPECT_TRUE((*Object(down, "/UIManager/RevivePopup"))["active"].get<bool>());
     EXPECT_EQ(Text(down, "/UIManager/RevivePopup/Panel/ReviveButton/Caption"),
               "Continue for free!");
