@@ -1,0 +1,89 @@
+#include "flow/select_mode_controller.h"
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "flow/ui_loading.h"
+#include "flow/ui_manager.h"
+
+namespace game {
+
+namespace {
+
+struct Mode {
+    const char* button;
+    const char* scene;
+};
+
+// The analytics event of the first three rows follows once the menu analytics exist.
+constexpr Mode kModes[] = {
+    {"level1", "Level1SniperVehicleDefence"},
+    {"level2", "Level1SniperDefence"},
+    {"level3", "Level1"},
+    {"level4", "Level1_Horde_Woods"},
+    {"level5", "Level1Linear"},
+};
+
+void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* target = object.get())
+        target->SetActive(shown);
+}
+
+} // namespace
+
+TESSERA_REFLECT(SelectModeController) {
+    t.Field("uIManager", &SelectModeController::uIManager);
+    t.Field("selectModePopup", &SelectModeController::selectModePopup);
+    t.Field("menuUI", &SelectModeController::menuUI);
+    t.Field("gameplayUI", &SelectModeController::gameplayUI);
+    t.Field("selectOnEnable", &SelectModeController::selectOnEnable);
+    t.Operation("OnButtonclick", &SelectModeController::OnButtonclick);
+}
+
+std::string SelectModeController::SceneOfMode(const std::string& buttonName) {
+    for (const Mode& mode : kModes) {
+        if (buttonName == mode.button)
+            return mode.scene;
+    }
+    return {};
+}
+
+void SelectModeController::OnEnable() {
+    selectModePopup = gameObject();
+    if (!selectOnEnable.empty())
+        OnButtonclick(selectOnEnable);
+}
+
+void SelectModeController::OnButtonclick(const std::string& buttonName) {
+    engine::Log(engine::StringFormat("OnClick button pressed: {0}", buttonName), this);
+    if (!uIManager)
+        uIManager = UIManager::instance();
+    const std::string scene = SceneOfMode(buttonName);
+    if (!scene.empty()) {
+        UIManager* root = uIManager.get();
+        if (UILoading* loading = root ? root->Loader() : nullptr) {
+            loading->LoadAsync(scene);
+        } else {
+            engine::LogWarning("SelectModeController: no interface root with a loading screen; " +
+                                   scene + " is not loaded",
+                               this);
+        }
+    }
+    Show(selectModePopup, false);
+    Show(menuUI, false);
+    Show(gameplayUI, true);
+}
+
+engine::GameObject* SelectModeController::FindObject(const std::string& name) const {
+    const std::vector<engine::Transform*> all = engine::FindObjectsOfType<engine::Transform>(true);
+    engine::Log(engine::StringFormat("Number of objects: {0}", static_cast<int>(all.size())), this);
+    for (engine::Transform* transform : all) {
+        if (transform->gameObject()->name() == name) {
+            engine::Log(engine::StringFormat("{0} found", name), this);
+            return transform->gameObject();
+        }
+    }
+    engine::Log(engine::StringFormat("{0} not found", name), this);
+    return nullptr;
+}
+
+} // namespace game
