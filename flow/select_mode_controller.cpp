@@ -2,6 +2,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "flow/back_button.h"
 #include "flow/ui_loading.h"
 #include "flow/ui_manager.h"
 
@@ -49,8 +50,17 @@ std::string SelectModeController::SceneOfMode(const std::string& buttonName) {
 
 void SelectModeController::OnEnable() {
     selectModePopup = gameObject();
+    BackButton::AddPopup(this);
     if (!selectOnEnable.empty())
         OnButtonclick(selectOnEnable);
+}
+
+void SelectModeController::OnDisable() {
+    BackButton::RemovePopup(this);
+}
+
+void SelectModeController::RemovePopup() {
+    gameObject()->SetActive(false);
 }
 
 void SelectModeController::OnButtonclick(const std::string& buttonName) {

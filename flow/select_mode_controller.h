@@ -1,16 +1,18 @@
 #pragma once
 // The mode-select popup of the menu: a mode button's name picks a level scene, which loads
-// behind the loading screen while the menu gives way to the in-level HUD.
+// behind the loading screen while the menu gives way to the in-level HUD. While open it sits on
+// the back-key popup stack, so the back key closes it before it would quit from the menu.
 
 #include <string>
 
 #include "engine/core/core.h"
+#include "flow/i_popup.h"
 
 namespace game {
 
 class UIManager;
 
-class SelectModeController : public engine::Behaviour {
+class SelectModeController : public engine::Behaviour, public IPopup {
     TESSERA_TYPE(SelectModeController, engine::Behaviour)
 public:
     engine::Ref<UIManager> uIManager;                // found by type on first use when unset
@@ -31,7 +33,11 @@ public:
     // nullptr when there is none.
     engine::GameObject* FindObject(const std::string& name) const;
 
+    // The back key: closes the popup, back to the menu.
+    void RemovePopup() override;
+
     void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace game

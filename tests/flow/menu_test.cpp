@@ -117,6 +117,20 @@ TEST_F(MenuTest, TheButtonsRunTheirActionsOnlyWhileTheMenuIsEnabled) {
     EXPECT_FALSE(popup->activeSelf());
 }
 
+TEST_F(MenuTest, TheBackKeyClosesTheModePopupBeforeItQuitsFromTheMenu) {
+    Enter("Menu");
+    BuildMenu("");
+    menu->PlayButton();
+    EXPECT_EQ(BackButton::TopPopup(), static_cast<IPopup*>(modes));
+    BackButton::Press();
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_TRUE(rig->ui->m_MenuCanvas->activeSelf());
+    EXPECT_FALSE(context.quitRequested());
+    EXPECT_EQ(BackButton::TopPopup(), nullptr);
+    BackButton::Press();
+    EXPECT_TRUE(context.quitRequested());
+}
+
 TEST_F(MenuTest, TheLevelSelectKeysAreCreatedOrResetAsTheMenuLeavesThem) {
     BuildMenu("");
     menu->CreatePrefsForLevelSelect();
