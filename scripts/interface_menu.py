@@ -246,8 +246,9 @@ def menu_canvas(ui, art):
     ])
     hint = label(ui, "Hint", "Menu.Hint", "Esc: back", rect(-120, 30, 220, 30, (1, 0)), 18,
                  MUTED, "MiddleRight")
+    # Hidden until "Menu" loads: the root shows it there.
     return canvas("MenuCanvas", 10, [side, title, panel, balance, hint, settings_popup(ui, art)],
-                  oid=ui.id("MenuCanvas"))
+                  oid=ui.id("MenuCanvas"), active=False)
 
 
 def settings_popup(ui, art):
@@ -272,13 +273,18 @@ def settings_popup(ui, art):
                                                "m_Slider": {"id": slider_id}})]),
         ])
 
+    # Two halves: "on" lit while the overlay shows, "off" lit while it does not.
     toggle = node("FpsRow", rect(0, -20, 560, 56), [], [
         label(ui, "Name", "Settings.Fps", "Frame rate", rect(-180, 0, 200, 40), 22,
               align="MiddleLeft"),
-        node("Switch", rect(110, 0, 160, 44), [
+        node("Switch", rect(110, 0, 200, 44), [
             comp("Button", {"onClick": [call({"id": manager}, "ToggleFPS")]})], [
-            node("On", rect(-40, 0, 80, 44), [image(WHITE, art["toggle_off"], cid=left)]),
-            node("Off", rect(40, 0, 80, 44), [image(WHITE, art["toggle_on"], cid=right)]),
+            node("On", rect(-50, 0, 98, 44), [image(WHITE, art["segment_off"], cid=left)], [
+                label(ui, "Label", "Settings.On", "On", rect(stretch=(2, 2, 2, 2)), 20,
+                      bold=True)]),
+            node("Off", rect(50, 0, 98, 44), [image(WHITE, art["segment_on"], cid=right)], [
+                label(ui, "Label", "Settings.Off", "Off", rect(stretch=(2, 2, 2, 2)), 20,
+                      bold=True)]),
         ]),
     ])
     language = node("LanguageRow", rect(0, -90, 560, 56), [], [
@@ -308,7 +314,7 @@ def settings_popup(ui, art):
         toggle, language, buttons,
     ], [comp("SettingsManager", {"toggleButton": {
         "left": {"id": left}, "right": {"id": right},
-        "onSprite": sprite(art["toggle_on"]), "offSprite": sprite(art["toggle_off"])}},
+        "onSprite": sprite(art["segment_on"]), "offSprite": sprite(art["segment_off"])}},
         cid=manager)], oid=popup, ui=ui)
 
 

@@ -92,7 +92,8 @@ TEST(BackButtonService, TheLaunchSettingsPollTheKeyOnlyOnceTheServiceIsUp) {
     engine::SetConsoleLogging(false);
     engine::GameObject::Create("Locator")->AddComponent<Locator>();
     engine::GameObject::Create("LaunchController")->AddComponent<LaunchController>();
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Menu"));
+    // An empty menu: the game's own "Menu" brings the interface root, which starts the service.
+    context.activeScene().SetName("Menu");
     context.Step(kFrame);
     EXPECT_FALSE(LaunchControllerHooks::Hooks().pumpBackButton);
 
