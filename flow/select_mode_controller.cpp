@@ -78,6 +78,13 @@ void SelectModeController::OnButtonclick(const std::string& buttonName) {
                                this);
         }
     }
+    // Canvases not set on the popup are the interface root's own.
+    if (UIManager* root = uIManager.get()) {
+        if (!menuUI)
+            menuUI = root->m_MenuCanvas;
+        if (!gameplayUI)
+            gameplayUI = root->m_GamePlayCanvas;
+    }
     Show(selectModePopup, false);
     Show(menuUI, false);
     Show(gameplayUI, true);

@@ -17,8 +17,8 @@ class SelectModeController : public engine::Behaviour, public IPopup {
 public:
     engine::Ref<UIManager> uIManager;                // found by type on first use when unset
     engine::Ref<engine::GameObject> selectModePopup; // its own object, taken when enabled
-    engine::Ref<engine::GameObject> menuUI;          // the menu canvas
-    engine::Ref<engine::GameObject> gameplayUI;      // the in-level HUD canvas
+    engine::Ref<engine::GameObject> menuUI;          // the menu canvas; unset: the root's
+    engine::Ref<engine::GameObject> gameplayUI;      // the in-level HUD canvas; unset: the root's
     // The mode button pressed as soon as the popup opens, as the quick-play build had it
     // ("level4", the horde mode). Empty: the popup waits for the player's choice.
     std::string selectOnEnable = "level4";

@@ -49,9 +49,10 @@ const std::string* Find(std::string_view key) {
     return nullptr;
 }
 
-// Pictures named by the table live among the content's resources.
-std::string ResourceAsset(const std::string& path) {
-    return "resources/" + path + ".png";
+// Pictures named by the table live among the content's resources: a sprite file for an image,
+// a PNG for a raw image.
+std::string ResourceAsset(const std::string& path, const char* extension) {
+    return "resources/" + path + extension;
 }
 
 } // namespace
@@ -183,13 +184,14 @@ void XLocalize::LoadKey() {
     // are filled here once those screens exist.
     if (auto* image = self->GetComponent<engine::ui::Image>()) {
         filePath = XLocalization::Get(self, "FilePath");
-        const std::string asset = ResourceAsset(filePath + XLocalization::Get(self, Key));
-        image->SetSprite(dynamic_cast<engine::Sprite*>(engine::Assets::Load(asset, "Sprite")));
+        const std::string asset =
+            ResourceAsset(filePath + XLocalization::Get(self, Key), ".sprite");
+        image->SetSprite(dynamic_cast<engine::Sprite*>(engine::Assets::Load(asset)));
         return;
     }
     if (auto* raw = self->GetComponent<engine::ui::RawImage>()) {
         filePath = XLocalization::Get(self, "FilePath");
-        const std::string asset = ResourceAsset(filePath + XLocalization::Get(self, Key));
+        const std::string asset = ResourceAsset(filePath + XLocalization::Get(self, Key), ".png");
         raw->SetTexture(dynamic_cast<engine::Texture*>(engine::Assets::Load(asset)));
     }
 }

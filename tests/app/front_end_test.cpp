@@ -71,8 +71,8 @@ protected:
     fs::path folder;
 };
 
-constexpr const char* kMenuCanvas = "/UI/MenuCanvas";
-constexpr const char* kModePopup = "/UI/PopupCanvas/ModeSelectPopup";
+constexpr const char* kMenuCanvas = "/UIManager/MenuCanvas";
+constexpr const char* kModePopup = "/UIManager/ModeSelectPopup";
 
 TEST_F(FrontEndRun, TheMouseLeadsFromTheLogoThroughTheMenusIntoTheFirstLevelOnHard) {
     // Past the logo, the menu; Play opened the mode select.
@@ -105,15 +105,19 @@ TEST_F(FrontEndRun, TheMouseLeadsFromTheLogoThroughTheMenusIntoTheFirstLevelOnHa
     ASSERT_NE(difficulty, nullptr);
     EXPECT_EQ((*difficulty)["m_DifficultySetting"], 2);
     EXPECT_FALSE(Active(level, kMenuCanvas));
-    EXPECT_FALSE(Active(level, "/UI/LoadingCanvas/Loading"));
+    EXPECT_FALSE(Active(level, "/UIManager/LoadingScreen"));
     EXPECT_NE(Object(level, "/FPS Player"), nullptr);
 }
 
-TEST_F(FrontEndRun, TheBackKeyClosesTheTopPopupFirstAndQuitsFromTheMenu) {
+TEST_F(FrontEndRun, TheBackKeyClosesTheTopPopupFirstAndQuitsFromTheMenuAndSettingsStay) {
     const json settingsOpen = Run("front_end_back_key.json", 1.5);
-    EXPECT_TRUE(Active(settingsOpen, "/UI/MenuCanvas/SettingsPopup"));
+    EXPECT_TRUE(Active(settingsOpen, "/UIManager/MenuCanvas/SettingsPopup"));
+    EXPECT_EQ(settingsOpen["preferences"]["Camera"], 10);
     const json closed = Run("front_end_back_key.json", 3);
-    EXPECT_FALSE(Active(closed, "/UI/MenuCanvas/SettingsPopup"));
+    EXPECT_FALSE(Active(closed, "/UIManager/MenuCanvas/SettingsPopup"));
+    // The look speed, pushed up to the slider's end, is kept.
+    EXPECT_GE(closed["preferences"]["Camera"].get<int>(), 19);
+    EXPECT_EQ(closed["preferences"]["Movement"], 10);
     EXPECT_TRUE(Active(closed, kModePopup));
     EXPECT_EQ(closed["activeScene"], "Menu");
 
@@ -133,7 +137,7 @@ TEST_F(FrontEndRun, TheMenuSpeaksTheSystemsLanguage) {
     for (const Case& c :
          {Case{"zh_CN", "开始游戏"}, Case{"ru_RU", "Играть"}, Case{"de_DE", "Play"}}) {
         const json menu = Run("front_end_to_level1.json", 0.5, c.locale);
-        const json* label = Fields(menu, "/UI/MenuCanvas/MenuPanel/Play/Label", "Text");
+        const json* label = Fields(menu, "/UIManager/MenuCanvas/MenuPanel/Play/Label", "Text");
         ASSERT_NE(label, nullptr);
         EXPECT_EQ((*label)["text"], c.play) << c.locale;
     }
