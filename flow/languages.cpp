@@ -2,6 +2,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/services/analytics.h"
 #include "engine/window/system_language.h"
 #include "flow/x_localization.h"
 
@@ -131,7 +132,6 @@ void LanguageDropDown::OnValueChange() {
 }
 
 void LanguageDropDown::SendAnalytics() {
-    // The "ChangeLanguageFromMenu" event goes out once the analytics service exists.
     const Languages* languages = Languages::instance();
     engine::ui::Dropdown* list = LanguageList.get();
     if (!languages || !list)
@@ -139,9 +139,9 @@ void LanguageDropDown::SendAnalytics() {
     const int index = languages->selectedIndex;
     if (index < 0 || index >= static_cast<int>(list->options().size()))
         return;
-    engine::Log(engine::StringFormat("Analytics event sent: Change Language, {0}",
-                                     list->options()[static_cast<std::size_t>(index)].text),
-                this);
+    const std::string& label = list->options()[static_cast<std::size_t>(index)].text;
+    engine::Analytics::CustomEvent("ChangeLanguageFromMenu", {{"Language", label}});
+    engine::Log(engine::StringFormat("Analytics event sent: Change Language, {0}", label), this);
 }
 
 } // namespace game

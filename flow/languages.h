@@ -45,7 +45,7 @@ public:
     // Bound to the drop-down's change event: sets the chosen language and refills every
     // localised object of the loaded scenes.
     void OnValueChange();
-    // Bound in the scene; the analytics event waits for the analytics service.
+    // Bound in the scene: the "ChangeLanguageFromMenu" event with the shown language's label.
     void SendAnalytics();
 
     void Awake() override;

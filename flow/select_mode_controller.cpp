@@ -1,5 +1,6 @@
 #include "flow/select_mode_controller.h"
 
+#include "economy/analytics_manager.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "flow/back_button.h"
@@ -13,16 +14,24 @@ namespace {
 struct Mode {
     const char* button;
     const char* scene;
+    void (MenuAnalytics::*analytics)(); // nullptr: none
 };
 
-// The analytics event of the first three rows follows once the menu analytics exist.
 constexpr Mode kModes[] = {
-    {"level1", "Level1SniperVehicleDefence"},
-    {"level2", "Level1SniperDefence"},
-    {"level3", "Level1"},
-    {"level4", "Level1_Horde_Woods"},
-    {"level5", "Level1Linear"},
+    {"level1", "Level1SniperVehicleDefence", &MenuAnalytics::EnterVehicleMode},
+    {"level2", "Level1SniperDefence", &MenuAnalytics::EnteredSniperMode},
+    {"level3", "Level1", &MenuAnalytics::EnteredAssaultMode},
+    {"level4", "Level1_Horde_Woods", nullptr},
+    {"level5", "Level1Linear", nullptr},
 };
+
+const Mode* FindMode(const std::string& buttonName) {
+    for (const Mode& mode : kModes) {
+        if (buttonName == mode.button)
+            return &mode;
+    }
+    return nullptr;
+}
 
 void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (engine::GameObject* target = object.get())
@@ -36,19 +45,19 @@ TESSERA_REFLECT(SelectModeController) {
     t.Field("selectModePopup", &SelectModeController::selectModePopup);
     t.Field("menuUI", &SelectModeController::menuUI);
     t.Field("gameplayUI", &SelectModeController::gameplayUI);
+    t.Field("menuAnalytics", &SelectModeController::menuAnalytics);
     t.Field("selectOnEnable", &SelectModeController::selectOnEnable);
     t.Operation("OnButtonclick", &SelectModeController::OnButtonclick);
 }
 
 std::string SelectModeController::SceneOfMode(const std::string& buttonName) {
-    for (const Mode& mode : kModes) {
-        if (buttonName == mode.button)
-            return mode.scene;
-    }
-    return {};
+    const Mode* mode = FindMode(buttonName);
+    return mode ? mode->scene : std::string();
 }
 
 void SelectModeController::OnEnable() {
+    if (!menuAnalytics)
+        menuAnalytics = engine::FindObjectOfType<MenuAnalytics>();
     selectModePopup = gameObject();
     BackButton::AddPopup(this);
     if (!selectOnEnable.empty())
@@ -67,7 +76,10 @@ void SelectModeController::OnButtonclick(const std::string& buttonName) {
     engine::Log(engine::StringFormat("OnClick button pressed: {0}", buttonName), this);
     if (!uIManager)
         uIManager = UIManager::instance();
-    const std::string scene = SceneOfMode(buttonName);
+    if (!menuAnalytics)
+        menuAnalytics = engine::FindObjectOfType<MenuAnalytics>();
+    const Mode* mode = FindMode(buttonName);
+    const std::string scene = mode ? mode->scene : std::string();
     if (!scene.empty()) {
         UIManager* root = uIManager.get();
         if (UILoading* loading = root ? root->Loader() : nullptr) {
@@ -88,6 +100,9 @@ void SelectModeController::OnButtonclick(const std::string& buttonName) {
     Show(selectModePopup, false);
     Show(menuUI, false);
     Show(gameplayUI, true);
+    MenuAnalytics* analytics = menuAnalytics.get();
+    if (mode && mode->analytics && analytics)
+        (analytics->*(mode->analytics))();
 }
 
 engine::GameObject* SelectModeController::FindObject(const std::string& name) const {

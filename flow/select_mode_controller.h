@@ -10,6 +10,7 @@
 
 namespace game {
 
+class MenuAnalytics;
 class UIManager;
 
 class SelectModeController : public engine::Behaviour, public IPopup {
@@ -19,6 +20,7 @@ public:
     engine::Ref<engine::GameObject> selectModePopup; // its own object, taken when enabled
     engine::Ref<engine::GameObject> menuUI;          // the menu canvas; unset: the root's
     engine::Ref<engine::GameObject> gameplayUI;      // the in-level HUD canvas; unset: the root's
+    engine::Ref<MenuAnalytics> menuAnalytics;        // found by type when enabled and on use
     // The mode button pressed as soon as the popup opens, as the quick-play build had it
     // ("level4", the horde mode). Empty: the popup waits for the player's choice.
     std::string selectOnEnable = "level4";

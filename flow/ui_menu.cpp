@@ -4,12 +4,27 @@
 
 #include "core/locator.h"
 #include "core/scene_management.h"
+#include "economy/ad_central.h"
+#include "economy/ad_component.h"
+#include "economy/analytics_manager.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
 #include "flow/ui_game_play.h"
 #include "flow/ui_manager.h"
 
 namespace game {
+
+namespace {
+
+// Counts a shown ad for the A/B test when its recorder runs.
+void CountAd(const char* section, const char* subSection) {
+    if (ABTest_AdCounter* counter = ABTest_AdCounter::instance()) {
+        counter->IncreaseAdCounter();
+        counter->AdShownEvent("", section, subSection);
+    }
+}
+
+} // namespace
 
 TESSERA_REFLECT(UIMenu) {
     t.Field("UI", &UIMenu::UI);
@@ -99,7 +114,8 @@ void UIMenu::LoadWeaponUpgrade() {
         if (UIMenu* menu = self.get())
             menu->InternalLoadWeaponUpgrade();
     });
-    // The shop's analytics event follows once the menu analytics exist.
+    if (MenuAnalytics* analytics = engine::FindObjectOfType<MenuAnalytics>())
+        analytics->EnterWeaponStore();
 }
 
 void UIMenu::InternalLoadWeaponUpgrade() {
@@ -114,6 +130,7 @@ void UIMenu::CreditButton() {
 
 void UIMenu::PlusButtonAd() {
     ShowAd();
+    CountAd("Weapon upgrade", "Plus button");
 }
 
 void UIMenu::ShowAd() {
@@ -129,19 +146,23 @@ void UIMenu::UpdateBlockCurrencyText() {
 }
 
 void UIMenu::MoreGamesButton() {
-    engine::Log("UIMenu: the more-games placement waits for the ad slots", this);
+    AdCentral::ShowAd("Ad3MoreGame");
+    CountAd("Main menu", "More games button");
 }
 
 void UIMenu::TrailerButton() {
-    engine::Log("UIMenu: the trailer placement waits for the ad slots", this);
+    AdCentral::ShowAd("Ad4Trailers");
+    CountAd("Main menu", "Game Trailers button");
 }
 
 void UIMenu::OnClickYinsi() {
-    engine::Log("UIMenu: the publisher's privacy page waits for the publisher layer", this);
+    if (AdComponent* ad = PublisherRoot::Get().Ad())
+        ad->PrivacyPolicy();
 }
 
 void UIMenu::OnClickKefu() {
-    engine::Log("UIMenu: customer service waits for the publisher layer", this);
+    if (AdComponent* ad = PublisherRoot::Get().Ad())
+        ad->ContactCustomerService();
 }
 
 void UIMenu::CreatePrefsForLevelSelect() {

@@ -3,9 +3,8 @@
 // credits, the cube balance, the privacy and customer-service pages of the publisher. It lives
 // on the menu panel under the interface root's menu canvas.
 //
-// The plus button's payout, the more-games and trailer placements, the publisher pages, the
-// start power-ups and the menu analytics call services that come later; until they exist
-// those steps are skipped and the rest of each button runs.
+// The plus button's payout and the start power-ups call services that come later; until they
+// exist those steps are skipped and the rest of each button runs.
 
 #include "engine/anim/animator.h"
 #include "engine/core/core.h"

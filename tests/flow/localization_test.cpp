@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/test_doubles.h"
 #include "engine/ui/ui.h"
 #include "engine/window/system_language.h"
 #include "flow/languages.h"
@@ -145,6 +146,7 @@ TEST_F(LocalizationTest, TheDropDownListsTheLanguagesAndRefillsTheScene) {
     auto* list = obj->AddComponent<engine::ui::Dropdown>();
     auto* chooser = obj->AddComponent<LanguageDropDown>();
     list->onValueChanged.AddPersistentCall(chooser, "OnValueChange", engine::UIEventArgument::None);
+    list->onValueChanged.AddPersistentCall(chooser, "SendAnalytics", engine::UIEventArgument::None);
     context.EndConstruction();
     context.ActivateTree(*obj);
     context.Step(kFrame);
@@ -155,8 +157,14 @@ TEST_F(LocalizationTest, TheDropDownListsTheLanguagesAndRefillsTheScene) {
               (std::vector<std::string>{"ENGLISH", "PORTUGUESE", "SPANISH", "RUSSIAN", "CHINESE"}));
     EXPECT_EQ(list->value(), 0);
 
+    engine::RecordingAnalytics& analytics = engine::RecordingAnalytics::Install();
     list->SetValue(2);
     EXPECT_EQ(XLocalization::language(), "Spanish (ES)");
+    const engine::AnalyticsEvent* sent = analytics.Last("ChangeLanguageFromMenu");
+    ASSERT_NE(sent, nullptr);
+    ASSERT_TRUE(sent->parameters.has_value());
+    EXPECT_EQ(*sent->parameters,
+              (engine::AnalyticsParameters{{"Language", std::string("SPANISH")}}));
     EXPECT_EQ(Languages::instance()->selectedIndex, 2);
     EXPECT_EQ(play->text(), "Jugar");
     EXPECT_EQ(hiddenPlay->text(), "Jugar");

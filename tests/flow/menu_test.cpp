@@ -4,9 +4,11 @@
 
 #include "core/data.h"
 #include "core/player_weapon_settings.h"
+#include "economy/analytics_manager.h"
 #include "engine/data/services.h"
 #include "engine/input/input.h"
 #include "engine/render/texture.h"
+#include "engine/services/test_doubles.h"
 #include "flow/back_button.h"
 #include "flow/comic_controller.h"
 #include "flow/dynamic_difficulty_manager.h"
@@ -74,18 +76,28 @@ TEST_F(MenuTest, PlayOpensThePopupWhichGoesStraightIntoTheHordeModeByDefault) {
 TEST_F(MenuTest, EachModeButtonLoadsItsSceneAndAnyNameLeavesTheMenu) {
     struct Case {
         const char* button;
-        const char* scene; // "" loads nothing
+        const char* scene;     // "" loads nothing
+        const char* analytics; // the menu's event; "" none
     };
     const Case cases[] = {
-        {"level1", "Level1SniperVehicleDefence"},
-        {"level2", "Level1SniperDefence"},
-        {"level3", "Level1"},
-        {"level4", "Level1_Horde_Woods"},
-        {"level5", "Level1Linear"},
-        {"level9", ""},
+        {"level1", "Level1SniperVehicleDefence", "EnteredVehicleMode"},
+        {"level2", "Level1SniperDefence", "EnteredSniperMode"},
+        {"level3", "Level1", "EnteredAssaultMode"},
+        {"level4", "Level1_Horde_Woods", ""},
+        {"level5", "Level1Linear", ""},
+        {"level9", "", ""},
     };
+    engine::RecordingAnalytics& analytics = engine::RecordingAnalytics::Install();
     BuildMenu("");
+    context.BeginConstruction();
+    engine::GameObject* recorder = engine::GameObject::Create("MenuAnalytics");
+    recorder->AddComponent<MenuAnalytics>();
+    context.EndConstruction();
+    context.ActivateTree(*recorder);
+    engine::DontDestroyOnLoad(recorder);
+    context.Step(kFrame); // it reports the menu when it starts
     for (const Case& c : cases) {
+        analytics.events.clear();
         Enter("Menu");
         ASSERT_TRUE(rig->ui->m_MenuCanvas->activeSelf());
         menu->PlayButton();
@@ -95,6 +107,9 @@ TEST_F(MenuTest, EachModeButtonLoadsItsSceneAndAnyNameLeavesTheMenu) {
         EXPECT_FALSE(rig->ui->m_MenuCanvas->activeSelf()) << c.button;
         EXPECT_TRUE(rig->ui->m_GamePlayCanvas->activeSelf()) << c.button;
         EXPECT_EQ(rig->loading->gameObject()->activeSelf(), *c.scene != '\0') << c.button;
+        EXPECT_EQ(analytics.Names(),
+                  *c.analytics ? std::vector<std::string>{c.analytics} : std::vector<std::string>{})
+            << c.button;
         if (*c.scene) {
             EXPECT_GT(FramesUntilScene(c.scene), 0) << c.button;
             StepSeconds(0.6); // the bar eases up for half a second before the screen closes
