@@ -2,6 +2,7 @@
 
 #include "core/locator.h"
 #include "engine/ui/text.h"
+#include "flow/show_object.h"
 #include "flow/ui_loading.h"
 #include "flow/ui_manager.h"
 
@@ -10,11 +11,6 @@ namespace game {
 namespace {
 
 constexpr const char* kRoutine = "PlayComic";
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (engine::GameObject* target = object.get())
-        target->SetActive(on);
-}
 
 } // namespace
 
@@ -34,7 +30,7 @@ void ComicController::OnEnable() {
     if (!managerUI)
         managerUI = Locator::Get<UIManager>();
     for (const engine::Ref<engine::GameObject>& page : m_ComicImages)
-        SetActive(page, false);
+        ShowObject(page, false);
     StartRoutine(kRoutine);
     if (engine::AudioSource* music = m_Music.get())
         music->Play();

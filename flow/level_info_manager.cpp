@@ -3,6 +3,7 @@
 #include "core/data.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "flow/show_object.h"
 #include "flow/time_manager.h"
 
 namespace game {
@@ -14,11 +15,6 @@ const T* At(const std::vector<T>& items, int index) {
     if (index < 0 || index >= static_cast<int>(items.size()))
         return nullptr;
     return &items[static_cast<std::size_t>(index)];
-}
-
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* target = object.get())
-        target->SetActive(shown);
 }
 
 } // namespace
@@ -80,8 +76,8 @@ void LevelInfoManager::SetPermanentWeaponImage() {
 }
 
 void LevelInfoManager::HideWhenLocked(bool isLocked) {
-    Show(difficulty, !isLocked);
-    Show(nextBtn, !isLocked);
+    ShowObject(difficulty, !isLocked);
+    ShowObject(nextBtn, !isLocked);
     if (isLocked) {
         if (engine::ui::Text* text = levelNameTxt.get())
             text->SetText(text->text() + " - Locked");

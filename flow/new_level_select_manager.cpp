@@ -9,6 +9,7 @@
 #include "flow/dynamic_difficulty_manager.h"
 #include "flow/level_info_manager.h"
 #include "flow/level_selected.h"
+#include "flow/show_object.h"
 #include "flow/ui_loading.h"
 #include "flow/ui_manager.h"
 
@@ -35,11 +36,6 @@ std::string Key(const char* prefix, int level) {
 void CreateWhenAbsent(const std::string& key) {
     if (!engine::PlayerPrefs::HasKey(key))
         engine::PlayerPrefs::SetInt(key, 0);
-}
-
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* target = object.get())
-        target->SetActive(shown);
 }
 
 // The look of one difficulty button: its picture's colour, its outline's colour and its size.
@@ -164,7 +160,7 @@ void NewLevelSelectManager::Start() {
     else if (highest == 6 && engine::PlayerPrefs::GetInt("GameFinished") == 0)
         animation = 5;
     if (animation >= 0 && animation < static_cast<int>(unlockedAnimations.size()))
-        Show(unlockedAnimations[static_cast<std::size_t>(animation)], true);
+        ShowObject(unlockedAnimations[static_cast<std::size_t>(animation)], true);
 
     // Every star starts empty: the loop runs over the first level's row and uses the same
     // places in the other five.

@@ -4,6 +4,7 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "flow/back_button.h"
+#include "flow/show_object.h"
 #include "flow/ui_loading.h"
 #include "flow/ui_manager.h"
 
@@ -31,11 +32,6 @@ const Mode* FindMode(const std::string& buttonName) {
             return &mode;
     }
     return nullptr;
-}
-
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* target = object.get())
-        target->SetActive(shown);
 }
 
 } // namespace
@@ -97,9 +93,9 @@ void SelectModeController::OnButtonclick(const std::string& buttonName) {
         if (!gameplayUI)
             gameplayUI = root->m_GamePlayCanvas;
     }
-    Show(selectModePopup, false);
-    Show(menuUI, false);
-    Show(gameplayUI, true);
+    ShowObject(selectModePopup, false);
+    ShowObject(menuUI, false);
+    ShowObject(gameplayUI, true);
     MenuAnalytics* analytics = menuAnalytics.get();
     if (mode && mode->analytics && analytics)
         (analytics->*(mode->analytics))();

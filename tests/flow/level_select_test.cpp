@@ -11,6 +11,7 @@
 #include "engine/render/light.h"
 #include "flow/dynamic_difficulty_manager.h"
 #include "flow/level_info_manager.h"
+#include "flow/level_lock_control.h"
 #include "flow/level_selected.h"
 #include "flow/level_selection_manager.h"
 #include "flow/new_level_select_manager.h"
@@ -310,6 +311,54 @@ TEST_F(LevelSelectTest, WithoutTheLevelRecordsThePanelKeepsItsTexts) {
     engine::DestroyImmediate(records);
     manager->SetLevel(1);
     EXPECT_EQ(info->levelNameTxt->text(), "Quarry - Locked");
+}
+
+} // namespace
+} // namespace game::front_end_testing
+
+namespace game::front_end_testing {
+namespace {
+
+// The older lock icons and level buttons read "levelUnlocked" + a build index counted from the
+// menu's (2 in this build).
+TEST_F(FrontEndTest, LegacyLocksAndButtonsFollowTheBuildIndexKeys) {
+    Enter("Menu");
+    context.BeginConstruction();
+    engine::GameObject* services = engine::GameObject::Create("Services");
+    services->AddComponent<Locator>();
+    services->AddComponent<LaunchController>();
+    engine::GameObject* panel = engine::GameObject::Create("Locks");
+    auto* locks = panel->AddComponent<LevelLockControl>();
+    for (int i = 0; i < 3; ++i)
+        locks->locks.emplace_back(Child(panel, "Lock"));
+    auto* third = engine::GameObject::Create("Level3")->AddComponent<LevelButton>();
+    auto* first = engine::GameObject::Create("Level1")->AddComponent<LevelButton>();
+    context.EndConstruction();
+    for (engine::GameObject* obj : {services, panel, third->gameObject(), first->gameObject()})
+        context.ActivateTree(*obj);
+    engine::DontDestroyOnLoad(first->gameObject());
+    engine::PlayerPrefs::SetInt("levelUnlocked5", 1);
+    context.Step(kFrame);
+    EXPECT_FALSE(locks->locks[0]->activeSelf()) << "the first level is always open";
+    EXPECT_FALSE(locks->locks[1]->activeSelf());
+    EXPECT_TRUE(locks->locks[2]->activeSelf());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("locksChanged", -1), 0);
+
+    engine::PointerEventData tap;
+    third->OnPointerClick(tap);
+    context.Step(kFrame);
+    EXPECT_EQ(SceneManagement::Name(), "Menu") << "level 3 waits for its key, levelUnlocked6";
+    // The launch settings published "EnginePro" = 1: the level loads in the background (there is
+    // no loading screen here).
+    EXPECT_TRUE(third->EnginePro);
+    engine::PlayerPrefs::SetInt("levelUnlocked6", 1);
+    third->OnPointerClick(tap);
+    EXPECT_GT(FramesUntilScene("Level3"), 0);
+    // The first level's button needs no key; without "EnginePro" it loads at once.
+    first->EnginePro = false;
+    first->OnPointerClick(tap);
+    context.Step(kFrame);
+    EXPECT_EQ(SceneManagement::Name(), "Level1");
 }
 
 } // namespace
