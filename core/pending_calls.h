@@ -36,6 +36,7 @@ struct PendingCalls {
         std::function<bool()> noStartPowerUp;           // PowerUp.m_NoPowerUp. Unset: true.
         std::function<void()> playerDied;               // PowerUp.PlayerDied()
         std::function<void()> reset;                    // PowerUp.Reset()
+        std::function<void()> waitedForPlay;            // PowerUp.WaitedForPlay(), menu's Play
     } powerUp;
 
     // BloodController (flow): the blood overlay's fade.
@@ -151,6 +152,18 @@ struct PendingCalls {
         std::function<std::optional<int>(engine::Component& radar)> distance;
         std::function<void(engine::Component& radar, int distance)> setDistance;
     } radar;
+
+    // BlockCurrency (economy): the cube balance under "CubesPickup".
+    struct BlockCurrencyCalls {
+        std::function<void(int amount)> add; // Add(amount), capped at 9999: the menu's plus button
+    } blockCurrency;
+
+    // LeaderboardUserDataManager (economy): the player's score and rank per level.
+    struct LeaderboardUserDataManagerCalls {
+        // Its scores and ranks texts, one per level row. Unset: none.
+        std::function<std::vector<std::string>(engine::Component& data)> scores;
+        std::function<std::vector<std::string>(engine::Component& data)> ranks;
+    } leaderboardUserData;
 
     // The calls of the current engine context.
     static PendingCalls& Get();

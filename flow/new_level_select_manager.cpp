@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
@@ -62,6 +63,14 @@ TESSERA_REFLECT(NewLevelSelectManager) {
     t.Field("layerMasks", &NewLevelSelectManager::layerMasks);
     t.Field("levelsInScene", &NewLevelSelectManager::levelsInScene);
     t.Field("unlockedAnimations", &NewLevelSelectManager::unlockedAnimations);
+    t.Field("leaderboardData", &NewLevelSelectManager::leaderboardData);
+    t.Field("UIScores", &NewLevelSelectManager::UIScores);
+    t.Field("UIRanks", &NewLevelSelectManager::UIRanks);
+    t.Field("rankTrophyImgs", &NewLevelSelectManager::rankTrophyImgs);
+    t.Field("standardMedal", &NewLevelSelectManager::standardMedal);
+    t.Field("goldenTrophy", &NewLevelSelectManager::goldenTrophy);
+    t.Field("silverTrophy", &NewLevelSelectManager::silverTrophy);
+    t.Field("bronzeTrophy", &NewLevelSelectManager::bronzeTrophy);
     t.Field("starsSprites", &NewLevelSelectManager::starsSprites);
     t.Field("starsLevel1", &NewLevelSelectManager::starsLevel1);
     t.Field("starsLevel2", &NewLevelSelectManager::starsLevel2);
@@ -91,6 +100,7 @@ TESSERA_REFLECT(NewLevelSelectManager) {
     t.Operation("ReturnBtnToNormal", &NewLevelSelectManager::ReturnBtnToNormal);
     t.Operation("StartLevel", &NewLevelSelectManager::StartLevel);
     t.Operation("BackToMenu", &NewLevelSelectManager::BackToMenu);
+    t.Operation("GetLeaderboardData", &NewLevelSelectManager::GetLeaderboardData);
     t.Operation("ShowCubes", &NewLevelSelectManager::ShowCubes);
     t.Operation("PlayShowInfo", &NewLevelSelectManager::PlayShowInfo);
     t.Operation("ShowCollider", &NewLevelSelectManager::ShowCollider);
@@ -309,6 +319,36 @@ engine::Routine NewLevelSelectManager::WaitAndStartLevel() {
 
 void NewLevelSelectManager::BackToMenu() {
     SceneManagement::Load("Menu");
+}
+
+void NewLevelSelectManager::GetLeaderboardData() {
+    engine::Log("Getting leaderboard data to the UI", this);
+    const PendingCalls::LeaderboardUserDataManagerCalls& data =
+        PendingCalls::Get().leaderboardUserData;
+    engine::Component* source = leaderboardData.get();
+    if (!source || !data.scores || !data.ranks)
+        return;
+    const std::vector<std::string> scores = data.scores(*source);
+    const std::vector<std::string> ranks = data.ranks(*source);
+    // A row the leaderboard has no entry for keeps what it shows.
+    for (std::size_t i = 0; i < UIScores.size() && i < scores.size() && i < ranks.size(); ++i) {
+        if (engine::ui::Text* score = UIScores[i].get())
+            score->SetText(scores[i]);
+        if (i < UIRanks.size() && UIRanks[i])
+            UIRanks[i]->SetText(ranks[i]);
+        const engine::Ref<engine::Sprite>* trophy = ranks[i] == "1"   ? &goldenTrophy
+                                                    : ranks[i] == "2" ? &silverTrophy
+                                                    : ranks[i] == "3" ? &bronzeTrophy
+                                                                      : nullptr;
+        if (!trophy)
+            continue;
+        if (i < rankTrophyImgs.size() && rankTrophyImgs[i]) {
+            rankTrophyImgs[i]->SetSprite(trophy->get());
+            rankTrophyImgs[i]->gameObject()->SetActive(true);
+        }
+        if (i < standardMedal.size())
+            ShowObject(standardMedal[i], false);
+    }
 }
 
 void NewLevelSelectManager::ShowCubes() {

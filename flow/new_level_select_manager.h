@@ -38,7 +38,12 @@ public:
     std::vector<int> layerMasks;           // by number of unlocked levels, 0..6
     std::vector<engine::Ref<LevelSelected>> levelsInScene;           // marker of level n at n - 1
     std::vector<engine::Ref<engine::GameObject>> unlockedAnimations; // by highest unlocked level
-    std::vector<engine::Ref<engine::Sprite>> starsSprites;           // [0] empty, [1] earned
+    engine::Ref<engine::Component> leaderboardData; // LeaderboardUserDataManager: scores, ranks
+    std::vector<engine::Ref<engine::ui::Text>> UIScores, UIRanks;         // one per leaderboard row
+    std::vector<engine::Ref<engine::ui::Image>> rankTrophyImgs;           // trophy of each row
+    std::vector<engine::Ref<engine::GameObject>> standardMedal;           // plain medal of each row
+    engine::Ref<engine::Sprite> goldenTrophy, silverTrophy, bronzeTrophy; // ranks 1, 2, 3
+    std::vector<engine::Ref<engine::Sprite>> starsSprites;                // [0] empty, [1] earned
     std::vector<engine::Ref<engine::ui::Image>> starsLevel1, starsLevel2, starsLevel3, starsLevel4,
         starsLevel5, starsLevel6;
     std::vector<engine::Ref<engine::GameObject>> difficultyButtons; // easy, medium, hard
@@ -62,6 +67,9 @@ public:
     void ReturnBtnToNormal();
     void StartLevel();
     void BackToMenu();
+    // Called by the leaderboard component when its rows are in: fills each row's score and
+    // rank, and gives ranks 1 to 3 their trophy in place of the plain medal.
+    void GetLeaderboardData();
     void ShowCubes();
     void PlayShowInfo();
     void ShowCollider();

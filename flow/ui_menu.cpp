@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "economy/ad_central.h"
 #include "economy/ad_component.h"
@@ -89,7 +90,8 @@ void UIMenu::OnDisable() {
 
 void UIMenu::PlayButton() {
     engine::Log("开始摸金", this);
-    // The start power-ups learn that the player waited for play once they exist.
+    if (const auto& waitedForPlay = PendingCalls::Get().powerUp.waitedForPlay)
+        waitedForPlay();
     engine::PlayerPrefs::SetInt("ComesFromMenu", 0);
     if (engine::GameObject* popup = selectModePopup.get())
         popup->SetActive(true);
@@ -134,7 +136,8 @@ void UIMenu::PlusButtonAd() {
 }
 
 void UIMenu::ShowAd() {
-    // The payout goes through the cube balance once it exists; the balance is shown either way.
+    if (const auto& add = PendingCalls::Get().blockCurrency.add)
+        add(rewardedCubes);
     UpdateBlockCurrencyText();
     if (engine::Animator* animator = currencyAnimator.get())
         animator->SetTrigger("Play");

@@ -3,8 +3,8 @@
 // credits, the cube balance, the privacy and customer-service pages of the publisher. It lives
 // on the menu panel under the interface root's menu canvas.
 //
-// The plus button's payout and the start power-ups call services that come later; until they
-// exist those steps are skipped and the rest of each button runs.
+// The plus button's payout and the start power-ups wait in the pending calls until the cube
+// balance and the power-ups exist; the rest of each button runs.
 
 #include "engine/anim/animator.h"
 #include "engine/core/core.h"

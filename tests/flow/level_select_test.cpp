@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/data.h"
+#include "core/pending_calls.h"
 #include "engine/anim/anim.h"
 #include "engine/data/services.h"
 #include "engine/physics/collider.h"
@@ -359,6 +360,42 @@ TEST_F(FrontEndTest, LegacyLocksAndButtonsFollowTheBuildIndexKeys) {
     first->OnPointerClick(tap);
     context.Step(kFrame);
     EXPECT_EQ(SceneManagement::Name(), "Level1");
+}
+
+} // namespace
+} // namespace game::front_end_testing
+
+namespace game::front_end_testing {
+namespace {
+
+TEST_F(LevelSelectTest, LeaderboardRanksOneToThreeEarnTheirTrophy) {
+    Build();
+    engine::GameObject* board = engine::GameObject::Create("Leaderboard");
+    // The leaderboard component is not written yet; its rows come through the pending calls.
+    manager->leaderboardData = board->transform();
+    manager->goldenTrophy = Picture();
+    manager->silverTrophy = Picture();
+    manager->bronzeTrophy = Picture();
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* row = Child(board, "Row");
+        manager->UIScores.emplace_back(Child(row, "Score")->AddComponent<engine::ui::Text>());
+        manager->UIRanks.emplace_back(Child(row, "Rank")->AddComponent<engine::ui::Text>());
+        manager->rankTrophyImgs.emplace_back(
+            Child(row, "Trophy", false)->AddComponent<engine::ui::Image>());
+        manager->standardMedal.emplace_back(Child(row, "Medal"));
+    }
+    PendingCalls::LeaderboardUserDataManagerCalls& data = PendingCalls::Get().leaderboardUserData;
+    data.scores = [](engine::Component&) { return std::vector<std::string>{"1200", "950", "400"}; };
+    data.ranks = [](engine::Component&) { return std::vector<std::string>{"11", "2", "3"}; };
+    manager->GetLeaderboardData();
+    EXPECT_EQ(manager->UIScores[1]->text(), "950");
+    EXPECT_EQ(manager->UIRanks[0]->text(), "11");
+    EXPECT_FALSE(manager->rankTrophyImgs[0]->gameObject()->activeSelf()) << "rank 11: the medal";
+    EXPECT_TRUE(manager->standardMedal[0]->activeSelf());
+    EXPECT_TRUE(manager->rankTrophyImgs[1]->gameObject()->activeSelf());
+    EXPECT_EQ(manager->rankTrophyImgs[1]->sprite(), manager->silverTrophy.get());
+    EXPECT_FALSE(manager->standardMedal[1]->activeSelf());
+    EXPECT_EQ(manager->rankTrophyImgs[2]->sprite(), manager->bronzeTrophy.get());
 }
 
 } // namespace
