@@ -14,19 +14,6 @@ namespace game::proxy_test {
 
 namespace {
 
-// An instance of a content template, awake, as a scene file would place it.
-engine::GameObject* Place(const std::string& templateName, const engine::Vector3& position) {
-    engine::Context& context = engine::Context::Current();
-    context.BeginConstruction();
-    engine::GameObject* obj = engine::Templates::Instantiate(
-        engine::Json{{"template", templateName}}, &context.activeScene(), nullptr, "test");
-    context.EndConstruction();
-    EXPECT_NE(obj, nullptr) << templateName;
-    context.ActivateTree(*obj);
-    obj->transform()->SetPosition(position);
-    return obj;
-}
-
 std::vector<engine::GameObject*> ChildrenOf(const engine::GameObject& parent) {
     std::vector<engine::GameObject*> children;
     for (int i = 0; i < parent.transform()->childCount(); ++i) {

@@ -1,5 +1,7 @@
 #include "tests/proxies/proxy_fixture.h"
 
+#include "engine/scene/templates.h"
+
 namespace game::proxy_test {
 
 TESSERA_REFLECT(Gadget) {
@@ -64,6 +66,22 @@ void CargoProxy::Reflect(engine::TypeBuilder<CargoProxy>& t) {
     t.Field("extra", &CargoProxy::extra);
     t.Field("price", &CargoProxy::price);
     t.Field("packed", &CargoProxy::packed);
+}
+
+engine::GameObject* Place(const std::string& templateName, const engine::Vector3& position) {
+    engine::Context& context = engine::Context::Current();
+    const engine::Json entry = {
+        {"template", templateName},
+        {"transform", {{"position", {position.x, position.y, position.z}}}}};
+    context.BeginConstruction();
+    engine::GameObject* obj =
+        engine::Templates::Instantiate(entry, &context.activeScene(), nullptr, "test");
+    context.EndConstruction();
+    EXPECT_NE(obj, nullptr) << templateName;
+    if (obj) {
+        context.ActivateTree(*obj);
+    }
+    return obj;
 }
 
 std::string Messages(const engine::LogCapture& log) {

@@ -115,6 +115,9 @@ public:
     static void Reflect(engine::TypeBuilder<CargoProxy>& t);
 };
 
+// An instance of a content template at `position`, awake, as a scene file places one.
+engine::GameObject* Place(const std::string& templateName, const engine::Vector3& position);
+
 // Messages logged while the capture was alive, one a line.
 std::string Messages(const engine::LogCapture& log);
 
