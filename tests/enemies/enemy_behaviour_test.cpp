@@ -11,6 +11,7 @@
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/ui/offscreen_indicator.h"
+#include "flow/hud_effects.h"
 #include "tests/enemies/enemy_test_world.h"
 
 namespace game::enemy_test {
@@ -84,9 +85,9 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
     engine::GameObject::Create("Services")->AddComponent<Locator>();
     engine::GameObject* level = engine::GameObject::Create("Enemies");
     auto* manager = level->AddComponent<EnemyManager>();
-    auto* killstreak = engine::GameObject::Create("Killstreak")->AddComponent<engine::MeshFilter>();
+    auto* streak = engine::GameObject::Create("Killstreak")->AddComponent<killstreak>();
     auto* cubes = engine::GameObject::Create("Cubes")->AddComponent<engine::MeshFilter>();
-    manager->killstreakCounter = killstreak;
+    manager->killstreakCounter = streak;
     manager->cubeManager = cubes;
 
     engine::GameObject* ragdoll = context.CreateTemplateObject("Ragdoll");
@@ -105,7 +106,6 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
         engine::Vector3 cubesAt;
         engine::Material* cubesMaterial = nullptr;
         int cubeCalls = 0;
-        int kills = 0;
     } payout;
     PendingCalls& pending = PendingCalls::Get();
     pending.cubePickupManager.spawnBlocks = [&](engine::Component& cubeManager, engine::Vector3 at,
@@ -114,10 +114,6 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
         payout.cubesAt = at;
         payout.cubesMaterial = material;
         ++payout.cubeCalls;
-    };
-    pending.killstreak.countKill = [&](engine::Component& counter) {
-        EXPECT_EQ(&counter, killstreak);
-        ++payout.kills;
     };
 
     struct AmmoCase {
@@ -135,6 +131,7 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
         SCOPED_TRACE(c.name);
         pending.balanceCentral.ammoDrops = c.drops;
         payout = {};
+        const int kills = streak->enemiesKilled;
         EnemyRig rig = MakeEnemy({.position = {x += 4, 0, 3}});
         rig.enemy->SetManager(manager);
         rig.enemy->SetRagdollPrefab(ragdoll);
@@ -147,7 +144,7 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
         EXPECT_EQ(payout.cubeCalls, 1);
         EXPECT_EQ(payout.cubesAt, at + engine::Vector3(0, 1, 0));
         EXPECT_EQ(payout.cubesMaterial, rig.body->material());
-        EXPECT_EQ(payout.kills, 1);
+        EXPECT_EQ(streak->enemiesKilled, kills + 1) << "every kill counts on the streak";
 
         const std::vector<AmmoPickupC17*> guns = engine::FindObjectsOfType<AmmoPickupC17>();
         ASSERT_FALSE(guns.empty());
