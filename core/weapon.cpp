@@ -4,6 +4,7 @@
 
 #include "core/weapon.h"
 #include "core/pending_calls.h"
+#include "economy/rewarded_refills.h"
 
 #include <algorithm>
 #include <cmath>
@@ -570,9 +571,8 @@ void Weapon::RequestRefill() {
     if (managerUI) {
         earnAmmo = managerUI->m_EarnAmmoButton;
     }
-    const auto& rewardAmmo = PendingCalls::Get().earnAmmoScript.rewardAmmo;
-    if (earnAmmo && rewardAmmo) {
-        rewardAmmo(*earnAmmo);
+    if (auto* refill = dynamic_cast<EarnAmmoScript*>(earnAmmo.get())) {
+        refill->RewardAmmo();
     }
 }
 
