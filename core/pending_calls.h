@@ -44,14 +44,6 @@ struct PendingCalls {
         std::function<void(engine::GameObject& painFadeObj)> resetFade;
     } bloodController;
 
-    // ProbPrefabsSrc (flow): a loot spot of the loot-and-evacuation mode.
-    struct ProbPrefabsSrcCalls {
-        // The item type (ItemType as int) of the object's ProbPrefabsSrc; nullopt without one.
-        std::function<std::optional<int>(engine::GameObject& obj)> itemType;
-        // The ItemType value's name, for the log. Unset: the number.
-        std::function<std::string(int itemType)> itemTypeName;
-    } probPrefabsSrc;
-
     // EarnAmmoScript (economy): the rewarded ammunition refill.
     struct EarnAmmoScriptCalls {
         // RewardAmmo on the UI root's m_EarnAmmoButton: asks the ad layer for the refill.
@@ -64,18 +56,6 @@ struct PendingCalls {
         std::function<void(engine::Component& earnRocket)> rewardRocket;
     } earnRocketScript;
 
-    // ABTest_HordeModeManager (flow): the wave manager of the sniper, vehicle and horde scenes.
-    struct HordeModeManagerCalls {
-        // The scene's wave manager, found by type; nullptr without one.
-        std::function<engine::Component*()> find;
-        // isSpecialShot, read and written.
-        std::function<bool(engine::Component& horde)> isSpecialShot;
-        std::function<void(engine::Component& horde, bool value)> setSpecialShot;
-        // otherEnemyCounter (live helicopters of the wave), read and written.
-        std::function<int(engine::Component& horde)> otherEnemyCounter;
-        std::function<void(engine::Component& horde, int value)> setOtherEnemyCounter;
-    } hordeModeManager;
-
     // CubePickupManager (economy): the level's cube pool.
     struct CubePickupManagerCalls {
         // The one registered in the Locator; nullptr without one.
@@ -87,6 +67,11 @@ struct PendingCalls {
                            engine::Material* material)>
             spawnBlocks;
     } cubePickupManager;
+
+    // BlockCurrency (economy): the cube balance.
+    struct BlockCurrencyCalls {
+        std::function<void(int amount)> add; // Add(amount): the balance, capped at 9999
+    } blockCurrency;
 
     // BalanceCentral (economy): the remote balance table.
     struct BalanceCentralCalls {
