@@ -844,13 +844,11 @@ void FPSPlayer::OnGUI() {
 }
 
 void FPSPlayer::OnTriggerEnter(engine::Collider& other) {
-    const PendingCalls::ProbPrefabsSrcCalls& loot = PendingCalls::Get().probPrefabsSrc;
     engine::GameObject& obj = *other.gameObject();
-    if (obj.name() == "PropPrefab" && loot.itemType) {
-        if (const std::optional<int> type = loot.itemType(obj)) {
-            _ItemType = *type;
-            engine::Log("玩家碰到道具类型" +
-                        (loot.itemTypeName ? loot.itemTypeName(*type) : std::to_string(*type)));
+    if (obj.name() == "PropPrefab") {
+        if (const ProbPrefabsSrc* spot = obj.GetComponent<ProbPrefabsSrc>()) {
+            _ItemType = spot->_ItemType;
+            engine::Log("玩家碰到道具类型" + engine::EnumName(_ItemType));
             if (UIManager* ui = UI(); ui && ui->SerchForm)
                 ui->SerchForm->SetActive(true);
             triggerObj = &obj;

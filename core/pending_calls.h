@@ -22,25 +22,6 @@ class Object;
 namespace game {
 
 struct PendingCalls {
-    // ProbPrefabsSrc (flow): a loot spot of the loot-and-evacuation mode.
-    struct ProbPrefabsSrcCalls {
-        // The item type (ItemType as int) of the object's ProbPrefabsSrc; nullopt without one.
-        std::function<std::optional<int>(engine::GameObject& obj)> itemType;
-        // The ItemType value's name, for the log. Unset: the number.
-        std::function<std::string(int itemType)> itemTypeName;
-    } probPrefabsSrc;
-
-    // ABTest_HordeModeManager (flow): the wave manager of the sniper, vehicle and horde scenes.
-    struct HordeModeManagerCalls {
-        // The scene's wave manager, found by type; nullptr without one.
-        std::function<engine::Component*()> find;
-        // isSpecialShot, read and written.
-        std::function<bool(engine::Component& horde)> isSpecialShot;
-        std::function<void(engine::Component& horde, bool value)> setSpecialShot;
-        // otherEnemyCounter (live helicopters of the wave), read and written.
-        std::function<int(engine::Component& horde)> otherEnemyCounter;
-        std::function<void(engine::Component& horde, int value)> setOtherEnemyCounter;
-    } hordeModeManager;
 
     // BalanceCentral (economy): the remote balance table.
     struct BalanceCentralCalls {

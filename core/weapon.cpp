@@ -431,8 +431,7 @@ void Weapon::TakeUpAttachmentsAndBankedAmmo() {
 void Weapon::Start() {
     managerUI = Locator::Get<UIManager>();
     launchController = Locator::Get<LaunchController>();
-    const auto& findWaveManager = PendingCalls::Get().hordeModeManager.find;
-    HordeScript = findWaveManager ? findWaveManager() : nullptr;
+    HordeScript = ABTest_HordeModeManager::Find();
     if (bulletCamera) {
         bulletCamera->SetActive(false);
     }
