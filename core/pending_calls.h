@@ -134,12 +134,6 @@ struct PendingCalls {
         std::function<std::string(const engine::Object& settings)> contactEmail;
     } studioSettings;
 
-    // TutorialManager (flow): the tutorial's stage machine, registered in the Locator.
-    struct TutorialManagerCalls {
-        std::function<void()> skip;               // Skip(), from the HUD's skip button
-        std::function<void()> skipWithBackButton; // SkipWithBackButton(), from the back key
-    } tutorialManager;
-
     // UIWeaponUpgradeScreen (economy): the weapon shop, registered in the Locator.
     struct UIWeaponUpgradeScreenCalls {
         std::function<void()> close; // Close(), from the back key

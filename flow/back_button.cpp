@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "core/locator.h"
 #include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/window/application.h"
+#include "flow/tutorial_manager.h"
 
 namespace game {
 
@@ -45,8 +47,8 @@ void NavigateBack() {
     if (scene == "Menu") {
         engine::Application::Quit();
     } else if (scene == "Tutorial") {
-        if (pending.tutorialManager.skipWithBackButton) {
-            pending.tutorialManager.skipWithBackButton();
+        if (TutorialManager* tutorial = Locator::Get<TutorialManager>()) {
+            tutorial->SkipWithBackButton();
         }
         SceneManagement::Load("Menu");
     } else if (scene == "LevelSelect") {

@@ -1,0 +1,44 @@
+#pragma once
+// What the tutorial and the scripted levels share: the HUD wait while the loading screen is up,
+// the settling time of a stage, and the tests and actions a stage's table is made of.
+
+#include <vector>
+
+#include "core/stats.h"
+#include "engine/core/core.h"
+
+namespace game {
+
+class UIManager;
+
+using ObjectList = std::vector<engine::Ref<engine::GameObject>>;
+// The enemies a stage waits for, as their objects: a scene file refers to a placed template by
+// its root object, and the root carries the enemy's Stats.
+using EnemyGroup = std::vector<engine::Ref<engine::GameObject>>;
+
+// A stage's condition is tested from this long after it began; its clock stops at kStageClockCap.
+inline constexpr float kStageSettle = 3;
+inline constexpr float kStageClockCap = 3.5f;
+
+// True while the interface root's loading screen is up: a stage machine waits for it to go.
+bool LoadingScreenUp(const UIManager* ui);
+
+// Sets every present object of the list active or inactive; empty entries are skipped.
+void SetAllActive(const ObjectList& objects, bool active);
+// Destroys every present object of the list.
+void DestroyAll(const ObjectList& objects);
+// True when no entry of the list exists any more (an empty list counts as gone).
+bool AllGone(const ObjectList& objects);
+
+// Remembers the last health of each enemy of a group, since a destroyed enemy can no longer be
+// read: the group is dead when every entry is destroyed with its last health at most 0. An enemy
+// never seen alive counts with health 0; an empty group counts as dead.
+class GroupWatch {
+public:
+    bool Dead(const EnemyGroup& group);
+
+private:
+    std::vector<float> lastHealth;
+};
+
+} // namespace game
