@@ -134,6 +134,12 @@ struct PendingCalls {
         std::function<std::string(const engine::Object& settings)> contactEmail;
     } studioSettings;
 
+    // enableNightVision (flow): the night-vision goggles of the HUD.
+    struct EnableNightVisionCalls {
+        // nightVision of the enableNightVision on the goggles canvas; nullopt without one.
+        std::function<std::optional<bool>(engine::GameObject& canvas)> nightVision;
+    } enableNightVision;
+
     // UIWeaponUpgradeScreen (economy): the weapon shop, registered in the Locator.
     struct UIWeaponUpgradeScreenCalls {
         std::function<void()> close; // Close(), from the back key

@@ -116,7 +116,7 @@ bool LinearLevelManager::Dead(const EnemyGroup& group) {
     return false;
 }
 
-std::vector<LinearLevelManager::Stage> LinearLevelManager::Table() {
+std::vector<StageRow> LinearLevelManager::Table() {
     const auto dead = [this](const EnemyGroup& group) {
         return [this, &group] { return Dead(group); };
     };
@@ -212,28 +212,11 @@ void LinearLevelManager::RunStage() {
         }
         return;
     }
-    const std::vector<Stage> table = Table();
+    const std::vector<StageRow> table = Table();
     const size_t index = static_cast<size_t>(stage);
-    if (index >= table.size()) {
-        return;
+    if (index < table.size() && FinishStage(table[index])) {
+        NextStage();
     }
-    const Stage& row = table[index];
-    if (!row.done()) {
-        return;
-    }
-    for (const ObjectList* hints : row.hides) {
-        SetAllActive(*hints, false);
-    }
-    if (row.destroys != nullptr) {
-        DestroyAll(*row.destroys);
-    }
-    for (const ObjectList* hints : row.shows) {
-        SetAllActive(*hints, true);
-    }
-    if (row.extra) {
-        row.extra();
-    }
-    NextStage();
 }
 
 void LinearLevelManager::NextStage() {

@@ -55,15 +55,7 @@ public:
     void NextStage();
 
 private:
-    // One row of the stage table: when it advances, what it hides, destroys and shows.
-    struct Stage {
-        std::function<bool()> done;
-        std::vector<const ObjectList*> hides;
-        const ObjectList* destroys = nullptr;
-        std::vector<const ObjectList*> shows;
-        std::function<void()> extra;
-    };
-    std::vector<Stage> Table();
+    std::vector<StageRow> Table();
     void RunStage();
     bool Dead(const EnemyGroup& group);
     void ShowEnemyTextPanel(bool shown);

@@ -35,6 +35,25 @@ bool AllGone(const ObjectList& objects) {
     return true;
 }
 
+bool FinishStage(const StageRow& row) {
+    if (!row.done || !row.done()) {
+        return false;
+    }
+    for (const ObjectList* hints : row.hides) {
+        SetAllActive(*hints, false);
+    }
+    if (row.destroys != nullptr) {
+        DestroyAll(*row.destroys);
+    }
+    for (const ObjectList* hints : row.shows) {
+        SetAllActive(*hints, true);
+    }
+    if (row.extra) {
+        row.extra();
+    }
+    return true;
+}
+
 bool GroupWatch::Dead(const EnemyGroup& group) {
     lastHealth.resize(group.size(), 0);
     bool dead = true;

@@ -2,6 +2,7 @@
 // What the tutorial and the scripted levels share: the HUD wait while the loading screen is up,
 // the settling time of a stage, and the tests and actions a stage's table is made of.
 
+#include <functional>
 #include <vector>
 
 #include "core/stats.h"
@@ -33,6 +34,19 @@ bool AllGone(const ObjectList& objects);
 // Remembers the last health of each enemy of a group, since a destroyed enemy can no longer be
 // read: the group is dead when every entry is destroyed with its last health at most 0. An enemy
 // never seen alive counts with health 0; an empty group counts as dead.
+// One row of a scripted level's stage table: when it is done, its hints are hidden, its stage
+// objects destroyed, the next stage's hints shown, and its extra action run, in that order.
+struct StageRow {
+    std::function<bool()> done;
+    std::vector<const ObjectList*> hides;
+    const ObjectList* destroys = nullptr;
+    std::vector<const ObjectList*> shows;
+    std::function<void()> extra;
+};
+
+// Tests the row and, when it is done, runs its exit actions; true when the stage should advance.
+bool FinishStage(const StageRow& row);
+
 class GroupWatch {
 public:
     bool Dead(const EnemyGroup& group);
