@@ -5,7 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
-#include "flow/ui_information_manager.h"
+#include "flow/stage_steps.h"
 
 namespace game {
 
@@ -92,7 +92,14 @@ void DoorLock::SetLamp(engine::GameObject* lamp, bool unlocked) {
     }
 }
 
-void DoorLock::PlaySuccess(FPSPlayer* player, engine::AudioClip* clip) {
+void DoorLock::Unlock(engine::GameObject* lamp, bool& unlocked, bool& played, FPSPlayer* player,
+                      engine::AudioClip* clip) {
+    SetLamp(lamp, true);
+    unlocked = true;
+    if (played) {
+        return;
+    }
+    played = true;
     engine::AudioSource* source =
         player != nullptr ? player->gameObject()->GetComponent<engine::AudioSource>() : nullptr;
     if (source != nullptr && clip != nullptr) {
@@ -128,12 +135,7 @@ void doorOpen::CheckArea() {
     if (!areaEnemies.empty()) {
         return;
     }
-    DoorLock::SetLamp(lockIndicator.get(), true);
-    unlocked = true;
-    if (!played) {
-        played = true;
-        DoorLock::PlaySuccess(player.get(), successSound.get());
-    }
+    DoorLock::Unlock(lockIndicator.get(), unlocked, played, player.get(), successSound.get());
 }
 
 void doorOpen::OpenDoor() {
@@ -159,12 +161,7 @@ void openGate::Update() {
     }
     timer = 0;
     if (trigger1 && trigger1->broken) {
-        DoorLock::SetLamp(lockIndicator.get(), true);
-        unlocked = true;
-        if (!played) {
-            played = true;
-            DoorLock::PlaySuccess(player.get(), successSound.get());
-        }
+        DoorLock::Unlock(lockIndicator.get(), unlocked, played, player.get(), successSound.get());
     }
 }
 
@@ -203,10 +200,7 @@ void EdgeClimbTriggerActivate::OnTriggerEnter(engine::Collider& /*other*/) {
 }
 
 void enemyTextActivate::Start() {
-    const UIInformationManager* info = UIInformationManager::Instance();
-    if (info != nullptr && info->m_EnemyText && info->m_EnemyText->transform()->parent()) {
-        info->m_EnemyText->transform()->parent()->gameObject()->SetActive(true);
-    }
+    ShowEnemyTextPanel(true);
 }
 
 // ---------------------------------------------------------------- lift and platform

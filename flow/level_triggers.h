@@ -23,7 +23,9 @@ namespace game {
 struct DoorLock {
     static constexpr float kSuccessVolume = 0.45f;
     static void SetLamp(engine::GameObject* lamp, bool unlocked);
-    static void PlaySuccess(FPSPlayer* player, engine::AudioClip* clip);
+    // Lamp green, unlocked, and the success sound on the player's audio source the first time.
+    static void Unlock(engine::GameObject* lamp, bool& unlocked, bool& played, FPSPlayer* player,
+                       engine::AudioClip* clip);
 };
 
 // Opens when no enemy of its area is left.

@@ -72,19 +72,11 @@ void LinearLevelManager::Start() {
         TutorialCanvas->SetActive(true);
     }
     SetAllActive(PickupTutorial, true);
-    ShowEnemyTextPanel(false);
+    enemyTextHidden = ShowEnemyTextPanel(false);
 }
 
 void LinearLevelManager::OnDisable() {
     ShowEnemyTextPanel(true);
-}
-
-void LinearLevelManager::ShowEnemyTextPanel(bool shown) {
-    const UIInformationManager* info = UIInformationManager::Instance();
-    if (info != nullptr && info->m_EnemyText && info->m_EnemyText->transform()->parent()) {
-        info->m_EnemyText->transform()->parent()->gameObject()->SetActive(shown);
-        enemyTextHidden = !shown;
-    }
 }
 
 void LinearLevelManager::Update() {
@@ -97,7 +89,7 @@ void LinearLevelManager::Update() {
         }
         // The HUD's text registry wakes with the HUD: the enemy count is hidden from then.
         if (!enemyTextHidden) {
-            ShowEnemyTextPanel(false);
+            enemyTextHidden = ShowEnemyTextPanel(false);
         }
     }
     fTimer = std::min(fTimer + engine::Time::deltaTime(), kStageClockCap);
@@ -202,13 +194,7 @@ void LinearLevelManager::RunStage() {
     if (stage == LinearLevelStage::ShootBoss) {
         // The last stage never advances: once the boss is down its step repeats every frame.
         if (Dead(enemiesBoss)) {
-            SetAllActive(ShootTutorialBoss, false);
-            DestroyAll(ShootTutorialObjsBoss);
-            for (const engine::Ref<engine::AudioSource>& source : LevelAmbience) {
-                if (source) {
-                    source->SetEnabled(false);
-                }
-            }
+            EndBossStage(ShootTutorialBoss, ShootTutorialObjsBoss, LevelAmbience);
         }
         return;
     }

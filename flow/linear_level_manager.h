@@ -58,7 +58,6 @@ private:
     std::vector<StageRow> Table();
     void RunStage();
     bool Dead(const EnemyGroup& group);
-    void ShowEnemyTextPanel(bool shown);
 
     std::vector<GroupWatch> watches{5};
     bool enemyTextHidden = false;

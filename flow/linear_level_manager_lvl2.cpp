@@ -81,15 +81,7 @@ void LinearLevelManagerLvl2::Start() {
     gameplay = Locator::Get<UIGamePlay>();
     player = Locator::Get<FPSPlayer>();
     SetAllActive(OriginalDeactivate, true);
-    ShowEnemyTextPanel(false);
-}
-
-void LinearLevelManagerLvl2::ShowEnemyTextPanel(bool shown) {
-    const UIInformationManager* info = UIInformationManager::Instance();
-    if (info != nullptr && info->m_EnemyText && info->m_EnemyText->transform()->parent()) {
-        info->m_EnemyText->transform()->parent()->gameObject()->SetActive(shown);
-        enemyTextHidden = !shown;
-    }
+    enemyTextHidden = ShowEnemyTextPanel(false);
 }
 
 void LinearLevelManagerLvl2::Update() {
@@ -105,7 +97,7 @@ void LinearLevelManagerLvl2::Update() {
         }
         // The HUD's text registry wakes with the HUD: the enemy count is hidden from then.
         if (!enemyTextHidden) {
-            ShowEnemyTextPanel(false);
+            enemyTextHidden = ShowEnemyTextPanel(false);
         }
     }
     fTimer = std::min(fTimer + engine::Time::deltaTime(), kStageClockCap);
@@ -245,13 +237,7 @@ void LinearLevelManagerLvl2::RunStage() {
         // The last stage never advances: once the boss is down its step repeats every frame,
         // keeping the crouch button and the goggles hidden.
         if (watches[5].Dead(enemiesBoss)) {
-            SetAllActive(ShootTutorialBoss, false);
-            DestroyAll(ShootTutorialObjsBoss);
-            for (const engine::Ref<engine::AudioSource>& source : LevelAmbience) {
-                if (source) {
-                    source->SetEnabled(false);
-                }
-            }
+            EndBossStage(ShootTutorialBoss, ShootTutorialObjsBoss, LevelAmbience);
             if (CrouchTutorialObj) {
                 CrouchTutorialObj->SetActive(false);
             }

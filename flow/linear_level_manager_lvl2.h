@@ -62,7 +62,6 @@ public:
 private:
     std::vector<StageRow> Table();
     void RunStage();
-    void ShowEnemyTextPanel(bool shown);
     bool NightVisionOn() const;
 
     std::vector<GroupWatch> watches{6};

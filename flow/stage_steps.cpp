@@ -1,5 +1,6 @@
 #include "flow/stage_steps.h"
 
+#include "flow/ui_information_manager.h"
 #include "flow/ui_loading.h"
 #include "flow/ui_manager.h"
 
@@ -32,6 +33,27 @@ bool AllGone(const ObjectList& objects) {
             return false;
         }
     }
+    return true;
+}
+
+void EndBossStage(const ObjectList& hints, const ObjectList& objects,
+                  const std::vector<engine::Ref<engine::AudioSource>>& ambience) {
+    SetAllActive(hints, false);
+    DestroyAll(objects);
+    for (const engine::Ref<engine::AudioSource>& source : ambience) {
+        if (source) {
+            source->SetEnabled(false);
+        }
+    }
+}
+
+bool ShowEnemyTextPanel(bool shown) {
+    const UIInformationManager* info = UIInformationManager::Instance();
+    if (info == nullptr || !info->m_EnemyText ||
+        info->m_EnemyText->transform()->parent() == nullptr) {
+        return false;
+    }
+    info->m_EnemyText->transform()->parent()->gameObject()->SetActive(shown);
     return true;
 }
 

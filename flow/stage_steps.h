@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/stats.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 
 namespace game {
@@ -43,6 +44,15 @@ struct StageRow {
     std::vector<const ObjectList*> shows;
     std::function<void()> extra;
 };
+
+// The boss stage's repeated step once the boss is down: its hints hidden, its objects destroyed,
+// the level's ambience switched off.
+void EndBossStage(const ObjectList& hints, const ObjectList& objects,
+                  const std::vector<engine::Ref<engine::AudioSource>>& ambience);
+
+// Shows or hides the panel the HUD's enemy count sits in; false while the HUD's text registry is
+// not awake yet.
+bool ShowEnemyTextPanel(bool shown);
 
 // Tests the row and, when it is done, runs its exit actions; true when the stage should advance.
 bool FinishStage(const StageRow& row);

@@ -14,6 +14,7 @@
 #include "flow/dynamic_difficulty_manager.h"
 #include "flow/enemy_counter.h"
 #include "flow/time_manager.h"
+#include "tests/flow/bare_scene.h"
 #include "tests/flow/ui_rig.h"
 
 namespace game {
@@ -50,8 +51,7 @@ protected:
     // root, the records, the player, the enemy container with `enemies` children and the counter.
     void Enter(const std::string& scene, int enemies) {
         engine::GameObject::Create("Locator")->AddComponent<Locator>();
-        ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
-        context.Step(kFrame);
+        testing_scenes::LoadBareScene(context, scene);
 
         context.BeginConstruction();
         engine::GameObject* launch = engine::GameObject::Create("LaunchSettings");
