@@ -1,0 +1,45 @@
+// Shop records in content: a scene names one as {"asset": "shop/AK47", "type": "WeaponStats"},
+// and the record is read from the resource of that name (content/resources/shop/AK47.json),
+// whose members are the record's fields; its weapon is a template reference.
+
+#include <string>
+
+#include "economy/weapon_stats.h"
+#include "engine/base/log.h"
+#include "engine/data/services.h"
+#include "engine/scene/assets.h"
+#include "engine/scene/content.h"
+
+namespace game {
+
+namespace {
+
+engine::Object* LoadWeaponStats(const std::string& path, const std::filesystem::path& /*file*/) {
+    auto* stats = engine::Context::Current().CreateAsset<WeaponStats>();
+    stats->SetName(path);
+    engine::Resources& resources = engine::ContentResources();
+    if (!resources.Exists(path)) {
+        engine::LogWarning("WeaponStats: no resource " + path + "; the weapon is not for sale");
+        return stats;
+    }
+    const engine::Json json = resources.LoadJson(path);
+    const engine::TypeInfo& type = stats->GetType();
+    engine::ContentRefs refs;
+    for (const auto& [member, value] : json.items()) {
+        if (member == "type") {
+            continue;
+        }
+        const engine::FieldInfo* field = type.FindField(member);
+        std::string error = field ? "" : "no such field";
+        if (!field || !field->Set(type.SelfOf(*stats, *field), value, refs, error)) {
+            engine::LogWarning("WeaponStats " + path + ": field " + member + ": " + error);
+        }
+    }
+    return stats;
+}
+
+const engine::AssetLoaderRegistration kWeaponStatsLoader("WeaponStats", &LoadWeaponStats);
+
+} // namespace
+
+} // namespace game
