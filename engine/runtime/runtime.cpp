@@ -140,9 +140,35 @@ Object* LoadMaterial(const std::string& path, const std::filesystem::path&) {
     return material;
 }
 
+// A sprite file: {"texture": "sprites/ui/Panel.png", "pivot": [0.5, 0.5], "pixelsPerUnit": 100}.
+// The sprite covers the whole texture; pivot and pixels per unit are optional.
+Object* LoadSprite(const std::string& path, const std::filesystem::path&) {
+    std::string error;
+    const std::optional<Json> file = ReadContentJson(path, error);
+    if (!file || !file->is_object() || !file->contains("texture") ||
+        !(*file)["texture"].is_string()) {
+        LogWarning("sprite '" + path + "': " + (error.empty() ? "no \"texture\" path" : error));
+        return nullptr;
+    }
+    auto* texture = dynamic_cast<Texture2D*>(Assets::Load((*file)["texture"].get<std::string>()));
+    if (!texture) {
+        LogWarning("sprite '" + path + "': its texture could not be loaded");
+        return nullptr;
+    }
+    NoRefs none;
+    Vector2 pivot(0.5f, 0.5f);
+    if (file->contains("pivot") && !FieldCodec<Vector2>::Read((*file)["pivot"], pivot, none, error))
+        LogWarning("sprite '" + path + "': pivot: " + error);
+    const float pixelsPerUnit = file->value("pixelsPerUnit", 100.0f);
+    const Rect whole(0, 0, static_cast<float>(texture->width()),
+                     static_cast<float>(texture->height()));
+    return Sprite::Create(texture, whole, pivot, pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f);
+}
+
 const AssetLoaderRegistration kPrimitives(".primitive", &LoadPrimitive);
 const AssetLoaderRegistration kTextures(".png", &LoadTexture);
 const AssetLoaderRegistration kMaterials(".mat", &LoadMaterial);
+const AssetLoaderRegistration kSprites(".sprite", &LoadSprite);
 
 // A scene file's "navigation" object (the agent's build settings) asks for a navigation mesh of
 // the static level geometry: every enabled, solid box collider of the loaded scenes that moves
