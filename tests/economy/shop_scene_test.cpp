@@ -1,0 +1,159 @@
+// The shop scene and the daily reward popup as the content builds them, driven by the mouse:
+// clicks land where the layout puts the buttons, and the stored keys are what a player keeps.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "core/weapon_id.h"
+#include "economy/daily_reward_manager.h"
+#include "economy/local_calendar.h"
+#include "engine/base/log.h"
+#include "engine/core/core.h"
+#include "engine/data/services.h"
+#include "engine/input/input.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/templates.h"
+#include "engine/ui/ui.h"
+
+namespace game::shop_scene_test {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::InputFeed;
+using engine::PlayerPrefs;
+
+constexpr double kFrame = 1.0 / 60;
+
+// A game started on the shipped content with its data in `dataFolder`.
+struct Game {
+    explicit Game(const fs::path& dataFolder)
+        : context([&] {
+              engine::ContextOptions options;
+              options.contentRoot = "content";
+              options.dataFolder = dataFolder.string();
+              return options;
+          }()) {
+        engine::InstallRuntime(context);
+    }
+
+    void Frames(int count) { context.StepFrames(count, kFrame); }
+
+    // A left click in the middle of the element at `path` (an overlay canvas: its world space
+    // is screen pixels).
+    void Click(const std::string& path) {
+        GameObject* obj = GameObject::Find(path);
+        ASSERT_NE(obj, nullptr) << path;
+        const auto corners = obj->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        InputFeed::MouseMoveTo(
+            {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+        Frames(1);
+        InputFeed::MouseButtonDown(0);
+        Frames(1);
+        InputFeed::MouseButtonUp(0);
+        Frames(2);
+    }
+
+    std::string Text(const std::string& path) const {
+        GameObject* obj = GameObject::Find(path);
+        return obj ? obj->GetComponent<engine::ui::Text>()->text() : "<no " + path + ">";
+    }
+
+    engine::Context context;
+};
+
+class ShopSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SetConsoleLogging(false);
+        data = fs::temp_directory_path() /
+               ("tessera-shop-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(data);
+    }
+    void TearDown() override {
+        fs::remove_all(data);
+        engine::SetConsoleLogging(true);
+    }
+
+    fs::path data;
+};
+
+TEST_F(ShopSceneTest, APlayerBuysAWeaponAndTwoUpgradesWithCubes) {
+    Game game(data);
+    engine::LogCapture log;
+    PlayerPrefs::SetInt("CubesPickup", 400);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("WeaponUpgrade"));
+    engine::SceneManager::FlushLoads();
+    game.Frames(3);
+    const std::string screen = "WeaponUpgradeScreen/";
+    EXPECT_EQ(game.Text(screen + "WeaponName"), "Shotgun");
+    EXPECT_EQ(game.Text(screen + "Balance/Cubes"), "400");
+
+    game.Click(screen + "BuyWeapon");
+    EXPECT_EQ(PlayerPrefs::GetInt("WeaponUnlockedByLevel_Shotgun"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("EquipedWeapon"), static_cast<int>(WeaponID::Shotgun));
+    EXPECT_EQ(PlayerPrefs::GetInt("CubesPickup"), 250);
+    EXPECT_EQ(game.Text(screen + "WeaponStatus"), "Unlocked");
+
+    game.Click(screen + "BuyNextUpgrade/Button"); // the clip
+    EXPECT_EQ(PlayerPrefs::GetInt("Shotgun_Upgrade1_Clip_unlocked"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Shotgun_Upgrade1_Clip_on"), 1);
+    game.Click(screen + "Slot 2"); // the scope
+    EXPECT_EQ(PlayerPrefs::GetInt("Shotgun_Upgrade2_Scope_unlocked"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Shotgun_Upgrade2_Scope_on"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("CubesPickup"), 100);
+    EXPECT_EQ(game.Text(screen + "Balance/Cubes"), "100");
+    EXPECT_EQ(game.Text(screen + "Slot 2/Info"), "已装备");
+    // The carousel model wears what was bought.
+    EXPECT_NE(GameObject::Find("Carousel/Shotgun/Model/Upgrade2 Scope"), nullptr);
+
+    // The next weapon turns in; 100 cubes do not buy it, and the back key closes the popup.
+    game.Click(screen + "Next");
+    game.Frames(40);
+    EXPECT_EQ(game.Text(screen + "WeaponName"), "AK47");
+    game.Click(screen + "BuyWeapon");
+    ASSERT_NE(GameObject::Find("WeaponUpgradePopup"), nullptr);
+    EXPECT_EQ(PlayerPrefs::GetInt("CubesPickup"), 100);
+    EXPECT_FALSE(PlayerPrefs::HasKey("WeaponUnlockedByLevel_AK47"));
+    InputFeed::KeyDown(engine::KeyCode::Escape);
+    game.Frames(1);
+    InputFeed::KeyUp(engine::KeyCode::Escape);
+    game.Frames(2);
+    EXPECT_EQ(GameObject::Find("WeaponUpgradePopup"), nullptr);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "WeaponUpgrade");
+}
+
+TEST_F(ShopSceneTest, TheDailyRewardIsClaimedOnTwoDaysInARow) {
+    const CalendarDay first = *CalendarDay::FromDate(2025, 12, 31);
+    const struct {
+        CalendarDay day;
+        int streakDay, cubes;
+    } visits[] = {{first, 1, 20}, {first.Next(), 2, 50}};
+    for (const auto& visit : visits) {
+        Game game(data); // a fresh start of the game on that day
+        LocalCalendar::Pin(visit.day);
+        GameObject* original = engine::Templates::Get("ui/DailyReward");
+        ASSERT_NE(original, nullptr);
+        engine::Instantiate(*original);
+        game.Frames(2);
+        ASSERT_NE(GameObject::Find("DailyReward(Clone)/DailyRewardPopUp"), nullptr);
+        EXPECT_EQ(PlayerPrefs::GetInt("dayCounter"), visit.streakDay);
+        EXPECT_EQ(PlayerPrefs::GetInt("CubesPickup"), visit.cubes);
+        const std::string tiles = "DailyReward(Clone)/DailyRewardPopUp/Panel/";
+        EXPECT_EQ(game.Text(tiles + "Day " + std::to_string(visit.streakDay) + "/Caption"),
+                  "Today");
+
+        game.Click(tiles + "Gift/Box");
+        game.Frames(60 * 3);
+        EXPECT_EQ(GameObject::Find("DailyReward(Clone)/DailyRewardPopUp"), nullptr);
+        PlayerPrefs::Save();
+    }
+}
+
+} // namespace
+} // namespace game::shop_scene_test
