@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/context.h"
+#include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_local.h"
 #include "engine/scene/templates.h"
@@ -13,50 +14,6 @@
 namespace engine {
 
 namespace {
-
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-// The deepest nesting of arrays and objects, counted outside strings; stops counting once it
-// passes `limit`. Exact for valid JSON, which is all the parser lets through.
-int NestingDepth(std::string_view text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) {
-                break;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the reader wants the rest.
-std::string WithoutExceptionTag(const char* what) {
-    std::string_view message(what);
-    if (message.starts_with("[json.exception.")) {
-        const std::size_t end = message.find("] ");
-        if (end != std::string_view::npos) {
-            message.remove_prefix(end + 2);
-        }
-    }
-    return std::string(message);
-}
 
 GameObject* OwnerObject(const Object& target) {
     if (const auto* obj = dynamic_cast<const GameObject*>(&target)) {
@@ -187,12 +144,7 @@ int IndexAmongType(const Component& c) {
 }
 
 std::string Shorten(const Json& value) {
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() > 80) {
-        text.resize(77);
-        text += "...";
-    }
-    return text;
+    return JsonExcerpt(value);
 }
 
 void CollectTemplateNames(const Json& entries, std::vector<std::string>& names) {
@@ -215,19 +167,7 @@ void CollectTemplateNames(const Json& entries, std::vector<std::string>& names) 
 } // namespace scene_internal
 
 std::optional<Json> ParseContentJson(std::string_view text, std::string& error) {
-    if (text.starts_with(kUtf8ByteOrderMark)) {
-        text.remove_prefix(kUtf8ByteOrderMark.size());
-    }
-    if (NestingDepth(text, kMaxContentDepth) > kMaxContentDepth) {
-        error = "nested deeper than " + std::to_string(kMaxContentDepth) + " levels";
-        return std::nullopt;
-    }
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        error = "malformed JSON: " + WithoutExceptionTag(e.what());
-    }
-    return std::nullopt;
+    return ParseJson(text, error);
 }
 
 std::filesystem::path ContentFile(std::string_view relative) {

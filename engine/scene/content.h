@@ -14,19 +14,18 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/json.h"
 #include "engine/core/reflect.h"
 
 namespace engine {
 
 class GameObject;
 
-// Deeper JSON is refused before it is parsed: the readers and writers of object trees recurse
-// once per level, and content that deep is a broken file, not a scene.
-inline constexpr int kMaxContentDepth = 256;
+// Deeper JSON is refused before it is parsed (see engine/core/json.h).
+inline constexpr int kMaxContentDepth = kMaxJsonDepth;
 
-// Parses JSON text. Never throws: malformed text, or nesting deeper than kMaxContentDepth,
-// gives nothing and the reason (with line and column) in `error`. A UTF-8 byte order mark
-// is skipped.
+// ParseJson: never throws; malformed text, or nesting deeper than kMaxContentDepth, gives
+// nothing and the reason (with line and column) in `error`. A UTF-8 byte order mark is skipped.
 std::optional<Json> ParseContentJson(std::string_view text, std::string& error);
 
 // The file at `relative` under the current context's content root.
