@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "economy/cube_balance.h"
-#include "economy/shop_pending_calls.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
 #include "engine/render/texture.h"
+#include "engine/services/analytics.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/back_button.h"
@@ -169,7 +169,7 @@ void DailyRewardManager::GiveReward(int rewardedDay) {
     } else {
         engine::LogWarning("DailyRewardManager: no popup to show the reward in", this);
     }
-    ShopPendingCalls::CustomEvent("Reward Day " + std::to_string(rewardedDay));
+    engine::Analytics::CustomEvent("Reward Day " + std::to_string(rewardedDay), {});
     CubeBalance::SetBalance(totalCubes);
 }
 

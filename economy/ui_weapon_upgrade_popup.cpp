@@ -1,11 +1,12 @@
 #include "economy/ui_weapon_upgrade_popup.h"
 
 #include "core/locator.h"
+#include "economy/ad_utils.h"
 #include "economy/cube_balance.h"
-#include "economy/shop_pending_calls.h"
 #include "economy/ui_weapon_upgrade_screen.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
+#include "engine/services/analytics.h"
 #include "flow/back_button.h"
 #include "flow/ui_button.h"
 
@@ -49,11 +50,11 @@ void UIWeaponUpgradePopup::Close() {
 }
 
 void UIWeaponUpgradePopup::ShowAd() {
-    ShopPendingCalls::ShowRewardAd(gameObject()->name(), "VideoGetReardCube");
+    ADManager::Instance::ShowRewardAD(gameObject()->name(), "VideoGetReardCube");
 }
 
 void UIWeaponUpgradePopup::VideoGetReardCube() {
-    ShopPendingCalls::CustomEvent("WeaponUpgradesFreeCubesPopUp");
+    engine::Analytics::CustomEvent("WeaponUpgradesFreeCubesPopUp", {});
     UIWeaponUpgradeScreen* screen = Finder::Get<UIWeaponUpgradeScreen>();
     CubeBalance::Add(screen ? screen->RewardedCubes() : 0);
     if (screen) {

@@ -4,6 +4,8 @@
 
 #include "core/data.h"
 #include "core/locator.h"
+#include "economy/ad_utils.h"
+#include "economy/analytics_manager.h"
 #include "economy/cube_balance.h"
 #include "economy/shop_pending_calls.h"
 #include "economy/ui_upgrade_slot.h"
@@ -16,6 +18,7 @@
 #include "engine/anim/animator.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/services/analytics.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "flow/ui_button.h"
@@ -86,7 +89,7 @@ void UIWeaponUpgradeScreen::Awake() {
 }
 
 void UIWeaponUpgradeScreen::OnEnable() {
-    ShopPendingCalls::CustomEvent("EnterWeaponUpgradeSystem");
+    engine::Analytics::CustomEvent("EnterWeaponUpgradeSystem", {});
     UpdateBlockCurrencyText();
 
     const auto wire = [this](const engine::Ref<UIButton>& button,
@@ -282,7 +285,7 @@ void UIWeaponUpgradeScreen::BuyWeapon() {
     const Weapon* original = stats->weapon().get();
     Data::LastWeapon(static_cast<int>(original ? original->id : selected->id));
     Play(buyWeaponAnimator);
-    ShopPendingCalls::CustomEvent("BuyWeaponWeaponUpgradeSystem");
+    engine::Analytics::CustomEvent("BuyWeaponWeaponUpgradeSystem", {});
 }
 
 void UIWeaponUpgradeScreen::ToggleUpgrade(WeaponUpgradeID id, bool on) {
@@ -323,7 +326,7 @@ void UIWeaponUpgradeScreen::BuyUpgrade(WeaponUpgradeID id, WeaponStats& stats) {
         slot->FXPlayEquippable();
     }
     UpdateSelectedWeapon(selected);
-    ShopPendingCalls::CustomEvent("BuyUpgradeWeaponUpgradeSystem");
+    engine::Analytics::CustomEvent("BuyUpgradeWeaponUpgradeSystem", {});
 }
 
 void UIWeaponUpgradeScreen::OpenPopup() {
@@ -336,11 +339,11 @@ void UIWeaponUpgradeScreen::OpenPopup() {
 
 void UIWeaponUpgradeScreen::FreeCubesAd() {
     engine::Log("点击免费金币");
-    ShopPendingCalls::ShowRewardAd(gameObject()->name(), "VideoGetRewardCube2");
+    ADManager::Instance::ShowRewardAD(gameObject()->name(), "VideoGetRewardCube2");
 }
 
 void UIWeaponUpgradeScreen::VideoGetRewardCube2() {
-    ShopPendingCalls::CustomEvent("WeaponUpgradesFreeCubes");
+    engine::Analytics::CustomEvent("WeaponUpgradesFreeCubes", {});
     ShowAd();
 }
 
@@ -352,9 +355,12 @@ void UIWeaponUpgradeScreen::ShowAd() {
 }
 
 void UIWeaponUpgradeScreen::PlusButtonAd() {
-    ShopPendingCalls::CustomEvent("WeaponUpgradesPlusButton");
+    engine::Analytics::CustomEvent("WeaponUpgradesPlusButton", {});
     ShowAd();
-    ShopPendingCalls::CountAdShown("", "Weapon upgrade", "Plus button");
+    if (ABTest_AdCounter* counter = ABTest_AdCounter::instance()) {
+        counter->IncreaseAdCounter();
+        counter->AdShownEvent("", "Weapon upgrade", "Plus button");
+    }
 }
 
 void UIWeaponUpgradeScreen::AddCubes() {

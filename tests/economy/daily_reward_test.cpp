@@ -5,12 +5,12 @@
 
 #include "economy/daily_reward_manager.h"
 #include "economy/play_animation.h"
-#include "economy/shop_pending_calls.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/data/services.h"
 #include "engine/render/texture.h"
+#include "engine/services/test_doubles.h"
 #include "engine/ui/ui.h"
 #include "flow/back_button.h"
 
@@ -37,7 +37,6 @@ class DailyRewardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::SetConsoleLogging(false);
-        ShopPendingCalls::Calls().customEvent = [this](const std::string& e) { events += e + ";"; };
         for (const char* face : {"previous", "current", "next", "upcoming"}) {
             faces.push_back(context.CreateAsset<engine::Sprite>());
             faces.back()->SetName(face);
@@ -81,7 +80,7 @@ protected:
         animation->timeToClose = 1.5f;
         context.EndConstruction();
         context.ActivateTree(*root);
-        events.clear();
+        analytics.events.clear();
         context.Step(kFrame);
         return *manager;
     }
@@ -93,7 +92,7 @@ protected:
     std::vector<engine::Sprite*> faces;
     DailyRewardManager* manager = nullptr;
     PlayAnimation* animation = nullptr;
-    std::string events;
+    engine::RecordingAnalytics& analytics = engine::RecordingAnalytics::Install();
 };
 
 TEST_F(DailyRewardTest, VisitsPayTheStreakDayTheirDayIsOn) {
@@ -137,7 +136,9 @@ TEST_F(DailyRewardTest, VisitsPayTheStreakDayTheirDayIsOn) {
             EXPECT_EQ(Cubes(), cubes) << where;
             if (v.paidDay != 0) {
                 EXPECT_EQ(PlayerPrefs::GetInt("dayCounter"), v.paidDay) << where;
-                EXPECT_EQ(events, "Reward Day " + std::to_string(v.paidDay) + ";") << where;
+                EXPECT_EQ(analytics.Names(),
+                          std::vector<std::string>{"Reward Day " + std::to_string(v.paidDay)})
+                    << where;
             }
             EXPECT_EQ(PlayerPrefs::GetString("rewardedDay"), v.day.WeekdayName()) << where;
             EXPECT_EQ(PlayerPrefs::GetInt("rewardedDayNumber"), v.day.DayOfYear()) << where;

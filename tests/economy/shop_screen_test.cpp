@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "economy/shop_pending_calls.h"
+#include "economy/analytics_manager.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
+#include "engine/services/test_doubles.h"
 #include "flow/back_button.h"
 #include "tests/economy/shop_rig.h"
 
@@ -16,10 +17,7 @@ using ID = WeaponUpgradeID;
 
 class ShopScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::SetConsoleLogging(false);
-        ShopPendingCalls::Calls().customEvent = [this](const std::string& e) { events += e + ";"; };
-    }
+    void SetUp() override { engine::SetConsoleLogging(false); }
     void TearDown() override { engine::SetConsoleLogging(true); }
 
     // The shop opened with this balance: the carousel starts on the first weapon.
@@ -35,7 +33,7 @@ protected:
     engine::Context context;
     engine::LogCapture capture;
     std::unique_ptr<ShopRig> rig;
-    std::string events;
+    engine::RecordingAnalytics& analytics = engine::RecordingAnalytics::Install();
 };
 
 TEST_F(ShopScreenTest, BuyingAWeaponAndItsUpgradesSpendsCubesAndStoresTheKeys) {
@@ -83,9 +81,11 @@ TEST_F(ShopScreenTest, BuyingAWeaponAndItsUpgradesSpendsCubesAndStoresTheKeys) {
     Press(shop.BuyNext());
     EXPECT_EQ(Cubes(), 310);
     EXPECT_FALSE(shop.Shown(shop.BuyNext())); // all three bought
-    EXPECT_EQ(events, "EnterWeaponUpgradeSystem;BuyWeaponWeaponUpgradeSystem;"
-                      "BuyUpgradeWeaponUpgradeSystem;BuyUpgradeWeaponUpgradeSystem;"
-                      "BuyUpgradeWeaponUpgradeSystem;");
+    EXPECT_EQ(
+        analytics.Names(),
+        (std::vector<std::string>{"EnterWeaponUpgradeSystem", "BuyWeaponWeaponUpgradeSystem",
+                                  "BuyUpgradeWeaponUpgradeSystem", "BuyUpgradeWeaponUpgradeSystem",
+                                  "BuyUpgradeWeaponUpgradeSystem"}));
 }
 
 TEST_F(ShopScreenTest, TheBarsShowTheTemplateValuesWithTheUpgradesSwitchedOn) {
@@ -166,23 +166,15 @@ TEST_F(ShopScreenTest, TheWeaponNameGetsASpaceBeforeEachWordInsideIt) {
 }
 
 TEST_F(ShopScreenTest, CubesArePaidByVideosAndButtonsUpToTheCap) {
+    engine::RecordingHost& host = engine::RecordingHost::Install();
+    auto* counter = Child(nullptr, "AdCounter")->AddComponent<ABTest_AdCounter>();
     ShopRig& shop = Open(9940);
-    int counted = 0;
-    ShopPendingCalls::Calls().countAdShown =
-        [&](const std::string& provider, const std::string& section, const std::string& sub) {
-            EXPECT_EQ(provider + "|" + section + "|" + sub, "|Weapon upgrade|Plus button");
-            ++counted;
-        };
-    std::string asked;
-    ShopPendingCalls::Calls().showRewardAd = [&](const std::string& object,
-                                                 const std::string& method) {
-        asked += object + "." + method + ";";
-    };
+    const auto asked = [&] { return host.CountOf("ShowRewardedVideoAd"); };
     Press(*shop.screen->freeCubesButton);
-    EXPECT_EQ(asked, "Screen.VideoGetRewardCube2;");
+    EXPECT_EQ(asked(), 1);
     EXPECT_EQ(Cubes(), 9940); // nothing until the video pays
 
-    // The host may pay one request twice: each payment counts, up to 9999.
+    // The reward arrives by name; a host that pays one request twice pays twice, up to 9999.
     shop.screen->gameObject()->SendMessage("VideoGetRewardCube2");
     EXPECT_EQ(Cubes(), 9990);
     shop.screen->gameObject()->SendMessage("VideoGetRewardCube2");
@@ -190,22 +182,33 @@ TEST_F(ShopScreenTest, CubesArePaidByVideosAndButtonsUpToTheCap) {
     EXPECT_EQ(Text(shop.screen->UICurrency), "9999");
 
     PlayerPrefs::SetInt("CubesPickup", 10);
-    Press(*shop.screen->plusButton);
+    Press(*shop.screen->plusButton); // pays with no video, and counts as an ad shown
     EXPECT_EQ(Cubes(), 60);
-    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(counter->AdCount(), 1);
     Press(*shop.screen->magicButton);
     EXPECT_EQ(Cubes(), 160);
 
     // The popup's video pays the screen's amount and closes the popup.
     shop.popup->gameObject()->SetActive(true);
     Press(*shop.popup->wacthVideosButton);
-    EXPECT_EQ(asked, "Screen.VideoGetRewardCube2;Popup.VideoGetReardCube;");
+    EXPECT_EQ(asked(), 2);
     shop.popup->gameObject()->SendMessage("VideoGetReardCube");
     EXPECT_EQ(Cubes(), 210);
     EXPECT_FALSE(shop.Shown(*shop.popup));
-    EXPECT_NE(events.find("WeaponUpgradesFreeCubes;"), std::string::npos);
-    EXPECT_NE(events.find("WeaponUpgradesPlusButton;"), std::string::npos);
-    EXPECT_NE(events.find("WeaponUpgradesFreeCubesPopUp;"), std::string::npos);
+    for (const char* event :
+         {"WeaponUpgradesFreeCubes", "WeaponUpgradesPlusButton", "WeaponUpgradesFreeCubesPopUp"}) {
+        ASSERT_NE(analytics.Last(event), nullptr) << event;
+        EXPECT_TRUE(analytics.Last(event)->parameters->empty()) << event;
+    }
+}
+
+TEST_F(ShopScreenTest, TheFreeCubesVideoPlaysOnTheDesktopAndPaysTheScreen) {
+    ShopRig& shop = Open(0);
+    Press(*shop.screen->freeCubesButton);
+    context.StepSeconds(5, 0.1);
+    EXPECT_EQ(Cubes(), 50);
+    EXPECT_EQ(Text(shop.screen->UICurrency), "50");
 }
 
 TEST_F(ShopScreenTest, TheBackKeyClosesThePopupBeforeAnythingElse) {
