@@ -236,9 +236,12 @@ void UIWeaponUpgradeScreen::UpdateSlot(UIWeapon& selected, const WeaponUpgrade& 
                 slot.playBuyable = true;
             }
         }
-        slot.Set(*first);
     } else {
         slot.SetInteractable(false);
+    }
+    // A locked weapon's slots show its own upgrades too, not those of the weapon seen before.
+    if (first) {
+        slot.Set(*first);
     }
     if (slot.interactable() && !slot.Unlocked() && slot.playBuyable) {
         slot.FXPlayBuyable();

@@ -154,6 +154,19 @@ TEST_F(ShopScreenTest, AnUpgradeIsForSaleOnlyOnABoughtWeaponWithTheCubesForIt) {
     }
 }
 
+TEST_F(ShopScreenTest, ALockedWeaponsSlotsShowItsOwnUpgradesNotThoseSeenBefore) {
+    PlayerPrefs::SetInt("WeaponUnlockedByLevel_AK47", 1);
+    PlayerPrefs::SetInt("AK47_Upgrade1_Clip_unlocked", 1);
+    PlayerPrefs::SetInt("AK47_Upgrade1_Clip_on", 1);
+    ShopRig& shop = Open(1000);
+    ASSERT_EQ(Text(shop.Slot(1).infoLabel), "已装备");
+    shop.page->MoveRight(); // the sniper, not bought
+    EXPECT_EQ(Text(shop.Slot(1).infoLabel), "Upgrade1");
+    EXPECT_FALSE(shop.Slot(1).On());
+    EXPECT_FALSE(shop.Slot(1).interactable());
+    EXPECT_TRUE(shop.Shown(*shop.Slot(1).costLabel));
+}
+
 TEST_F(ShopScreenTest, TheWeaponNameGetsASpaceBeforeEachWordInsideIt) {
     ShopRig& shop = Open(
         0, {WeaponID::HuntingRifle, WeaponID::AK47, WeaponID::GrenadeLauncher, WeaponID::AK_47});
