@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/weapon.h"
 #include "core/weapon_id.h"
 #include "economy/daily_reward_manager.h"
 #include "economy/local_calendar.h"
@@ -126,6 +127,23 @@ TEST_F(ShopSceneTest, APlayerBuysAWeaponAndTwoUpgradesWithCubes) {
     game.Frames(2);
     EXPECT_EQ(GameObject::Find("WeaponUpgradePopup"), nullptr);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "WeaponUpgrade");
+}
+
+TEST_F(ShopSceneTest, WhatTheShopSoldAppliesToTheWeaponInPlay) {
+    Game game(data);
+    PlayerPrefs::SetInt("AK47_Upgrade1_Clip_unlocked", 1);
+    PlayerPrefs::SetInt("AK47_Upgrade1_Clip_on", 1);
+    PlayerPrefs::SetInt("AK47_Upgrade2_Scope_unlocked", 1); // bought, switched off
+    GameObject* original = engine::Templates::Get("weapons/AK47");
+    ASSERT_NE(original, nullptr);
+    const Weapon::Values base = original->GetComponent<Weapon>()->values();
+    Weapon* weapon = engine::Instantiate(*original)->GetComponent<Weapon>();
+    game.Frames(2);
+    // The clip's +4 damage and 0.02 s shorter interval; the scope's range and view stay out.
+    EXPECT_EQ(weapon->values().damage, base.damage + 4);
+    EXPECT_FLOAT_EQ(weapon->values().fireRate, base.fireRate - 0.02f);
+    EXPECT_FLOAT_EQ(weapon->values().range, base.range);
+    EXPECT_FLOAT_EQ(weapon->values().fov, base.fov);
 }
 
 TEST_F(ShopSceneTest, TheDailyRewardIsClaimedOnTwoDaysInARow) {
