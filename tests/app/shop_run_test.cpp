@@ -38,15 +38,16 @@ TEST(ShopRun, ScriptedClicksBuyTheShotgunItsClipAndItsScope) {
     }
     std::ifstream in(dump);
     const json preferences = json::parse(in)["preferences"];
-    EXPECT_EQ(preferences["WeaponUnlockedByLevel_Shotgun"], 1);
-    EXPECT_EQ(preferences["EquipedWeapon"], 3); // WeaponID Shotgun
+    const auto stored = [&](const char* key) { return preferences.value(key, -1); };
+    EXPECT_EQ(stored("WeaponUnlockedByLevel_Shotgun"), 1);
+    EXPECT_EQ(stored("EquipedWeapon"), 3); // WeaponID Shotgun
     for (const char* key : {"Shotgun_Upgrade1_Clip_unlocked", "Shotgun_Upgrade1_Clip_on",
                             "Shotgun_Upgrade2_Scope_unlocked", "Shotgun_Upgrade2_Scope_on"}) {
-        EXPECT_EQ(preferences[key], 1) << key;
+        EXPECT_EQ(stored(key), 1) << key;
     }
     EXPECT_FALSE(preferences.contains("Shotgun_Upgrade3_Muzzle_unlocked"));
     // 500 paid in, 150 + 60 + 90 spent.
-    EXPECT_EQ(preferences["CubesPickup"], 200);
+    EXPECT_EQ(stored("CubesPickup"), 200);
     fs::remove_all(folder);
 }
 
