@@ -7,6 +7,12 @@ namespace game {
 TESSERA_REFLECT(SettingsAsset) {}
 
 void ScriptableObjectModifier::Fill(SettingsAsset& asset, std::string_view resourceName) {
+    engine::NoRefs noRefs;
+    Fill(asset, resourceName, noRefs);
+}
+
+void ScriptableObjectModifier::Fill(SettingsAsset& asset, std::string_view resourceName,
+                                    engine::RefReader& refs) {
     engine::Resources& resources = engine::ContentResources();
     if (!resources.Exists(resourceName)) {
         return;
@@ -20,22 +26,17 @@ void ScriptableObjectModifier::Fill(SettingsAsset& asset, std::string_view resou
                            "; using empty settings");
         return;
     }
-    engine::NoRefs noRefs;
     for (const auto& [member, value] : json.items()) {
         if (member == "type") {
             continue;
         }
         const engine::FieldInfo* field = type.FindField(member);
-        if (!field) {
-            engine::LogWarning("Settings " + std::string(resourceName) + ": " + type.name() +
-                               " has no field " + member);
+        std::string error = field ? "" : "no such field";
+        if (field && field->Set(type.SelfOf(asset, *field), value, refs, error)) {
             continue;
         }
-        std::string error;
-        if (!field->Set(type.SelfOf(asset, *field), value, noRefs, error)) {
-            engine::LogWarning("Settings " + std::string(resourceName) + ": field " + member +
-                               ": " + error);
-        }
+        engine::LogWarning("Settings " + std::string(resourceName) + ": field " + member + ": " +
+                           error);
     }
 }
 

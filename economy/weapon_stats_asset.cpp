@@ -17,24 +17,12 @@ namespace {
 engine::Object* LoadWeaponStats(const std::string& path, const std::filesystem::path& /*file*/) {
     auto* stats = engine::Context::Current().CreateAsset<WeaponStats>();
     stats->SetName(path);
-    engine::Resources& resources = engine::ContentResources();
-    if (!resources.Exists(path)) {
+    if (!engine::ContentResources().Exists(path)) {
         engine::LogWarning("WeaponStats: no resource " + path + "; the weapon is not for sale");
         return stats;
     }
-    const engine::Json json = resources.LoadJson(path);
-    const engine::TypeInfo& type = stats->GetType();
     engine::ContentRefs refs;
-    for (const auto& [member, value] : json.items()) {
-        if (member == "type") {
-            continue;
-        }
-        const engine::FieldInfo* field = type.FindField(member);
-        std::string error = field ? "" : "no such field";
-        if (!field || !field->Set(type.SelfOf(*stats, *field), value, refs, error)) {
-            engine::LogWarning("WeaponStats " + path + ": field " + member + ": " + error);
-        }
-    }
+    ScriptableObjectModifier::Fill(*stats, path, refs);
     return stats;
 }
 
