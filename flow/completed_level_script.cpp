@@ -1,14 +1,11 @@
 #include "flow/completed_level_script.h"
 
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "flow/ui_manager.h"
 
 namespace game {
-
-CompletedLevelHooks& CompletedLevelHooks::Hooks() {
-    return engine::Context::Current().State<CompletedLevelHooks>();
-}
 
 TESSERA_REFLECT(CompletedLevelScript) {
     t.Field("launchController", &CompletedLevelScript::launchController);
@@ -49,9 +46,8 @@ void CompletedLevelScript::NextLevel() {
 }
 
 void CompletedLevelScript::GameTrailer() {
-    const CompletedLevelHooks& hooks = CompletedLevelHooks::Hooks();
-    if (hooks.showAd) {
-        hooks.showAd("Ad4Trailers");
+    if (const auto& showAd = PendingCalls::Get().adCentral.showAd) {
+        showAd("Ad4Trailers");
     }
 }
 

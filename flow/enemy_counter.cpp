@@ -1,7 +1,11 @@
 #include "flow/enemy_counter.h"
 
+#include <optional>
+
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/weapon_image_swap.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
@@ -24,10 +28,6 @@ void SetText(const engine::Ref<engine::ui::Text>& text, std::string value) {
     }
 }
 } // namespace
-
-EnemyCounterHooks& EnemyCounterHooks::Hooks() {
-    return engine::Context::Current().State<EnemyCounterHooks>();
-}
 
 TESSERA_REFLECT(EnemyCounter) {
     t.Field("launchController", &EnemyCounter::launchController);
@@ -107,9 +107,9 @@ void EnemyCounter::Start() {
 }
 
 void EnemyCounter::Update() {
-    const EnemyCounterHooks& hooks = EnemyCounterHooks::Hooks();
-    if (player && player->hitPoints < 11 && hooks.noPowerUp) {
-        hooks.noPowerUp();
+    const auto& noPowerUp = PendingCalls::Get().powerUp.noPowerUp;
+    if (player && player->hitPoints < 11 && noPowerUp) {
+        noPowerUp();
     }
     const bool levelEndLogic = !SceneManagement::IsTutorial() && TimeManager::Instance() &&
                                DynamicDifficultyManager::Instance();
@@ -136,7 +136,7 @@ void EnemyCounter::Count() {
 }
 
 void EnemyCounter::LevelCleared() {
-    const EnemyCounterHooks& hooks = EnemyCounterHooks::Hooks();
+    const PendingCalls::AnalyticsManagerCalls& analytics = PendingCalls::Get().analyticsManager;
     const std::string& scene = SceneManagement::Name();
     if (player) {
         player->StopClock();
@@ -147,17 +147,17 @@ void EnemyCounter::LevelCleared() {
     const engine::Ref<DynamicDifficultyManager> difficulty = DynamicDifficultyManager::Instance();
     difficulty->IncrementDifficulty();
     UIInformationManager* info = UIInformationManager::Instance();
-    if (hooks.customEvent) {
+    if (analytics.customEvent) {
         const std::string title =
             info != nullptr && info->m_LevelText ? info->m_LevelText->text() : LevelTitle(scene);
-        EnemyCounterHooks::Counts counts;
-        if (hooks.analyticsCounts) {
-            counts = hooks.analyticsCounts().value_or(EnemyCounterHooks::Counts{});
+        PendingCalls::AnalyticsManagerCalls::Counts counts;
+        if (analytics.counts) {
+            counts = analytics.counts().value_or(PendingCalls::AnalyticsManagerCalls::Counts{});
         }
-        hooks.customEvent("Level" + title + "Completed",
-                          {{"NumberOfDeaths", counts.deaths},
-                           {"NumberOfDeathWatches", counts.deathWatches},
-                           {"NumberOfAmmoWatches", counts.ammoWatches}});
+        analytics.customEvent("Level" + title + "Completed",
+                              {{"NumberOfDeaths", counts.deaths},
+                               {"NumberOfDeathWatches", counts.deathWatches},
+                               {"NumberOfAmmoWatches", counts.ammoWatches}});
     }
 
     const int level = SceneManagement::LevelIndex();
@@ -173,8 +173,8 @@ void EnemyCounter::LevelCleared() {
         time->m_SecondsToTest = player->GetSeconds();
     }
     time->m_LevelIndex = RecordIndex(scene);
-    if (info != nullptr && info->m_CongratsWeaponImage && hooks.setCongratsWeaponIndex) {
-        hooks.setCongratsWeaponIndex(*info->m_CongratsWeaponImage, time->m_LevelIndex);
+    if (WeaponImageSwap* congrats = info != nullptr ? info->m_CongratsWeaponImage.get() : nullptr) {
+        congrats->m_Index = time->m_LevelIndex;
     }
 
     engine::PlayerPrefs::SetInt("LastLevelPlayed", level);
@@ -192,23 +192,25 @@ void EnemyCounter::LevelCleared() {
 }
 
 void EnemyCounter::StartResultScreen() {
-    const EnemyCounterHooks& hooks = EnemyCounterHooks::Hooks();
+    const PendingCalls& pending = PendingCalls::Get();
+    const PendingCalls::PointSystemManagerCalls& score = pending.pointSystemManager;
     const std::optional<bool> levelComplete =
-        hooks.triggerLevelEnd ? hooks.triggerLevelEnd() : std::nullopt;
+        score.triggerLevelEnd ? score.triggerLevelEnd() : std::nullopt;
     if (!levelComplete || !*levelComplete) {
         return;
     }
     if (m_CFMovement) {
         m_CFMovement->SetActive(false);
     }
-    if (hooks.setTimeBonusPoints) {
-        hooks.setTimeBonusPoints();
+    if (score.setTimeBonusPoints) {
+        score.setTimeBonusPoints();
     }
-    if (hooks.levelAnalyticsCompleted) {
-        hooks.levelAnalyticsCompleted();
+    if (pending.levelAnalytics.levelCompleted) {
+        pending.levelAnalytics.levelCompleted();
     }
-    if (hooks.openResultScreen && hooks.openResultScreen() && hooks.clearLevelComplete) {
-        hooks.clearLevelComplete();
+    const auto& openResultScreen = pending.resultScreenController.open;
+    if (openResultScreen && openResultScreen() && score.clearLevelComplete) {
+        score.clearLevelComplete();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/pending_calls.h"
 #include "enemies/tank_get_tank_references.h"
 #include "enemies/tank_get_velocity.h"
 #include "engine/physics/rigidbody.h"
@@ -194,8 +195,8 @@ TEST_F(TankAITest, DeathBlacksOutDropsOneBatchOfCubesAndRemovesTheTank) {
     int batches = 0;
     Vector3 where;
     engine::Material* colour = nullptr;
-    EnemyHooks::Hooks().spawnBlocks = [&](engine::Component& manager, Vector3 at,
-                                          engine::Material* material) {
+    PendingCalls::Get().cubePickupManager.spawnBlocks = [&](engine::Component& manager, Vector3 at,
+                                                            engine::Material* material) {
         EXPECT_EQ(&manager, cubeManager);
         ++batches;
         where = at;
@@ -257,7 +258,7 @@ TEST_F(TankAITest, TankReferencesWireTheSecondPlayerAndTheCubeManager) {
     rigidbody->SetUseGravity(false);
     engine::GameObject* cubes = engine::GameObject::Create("CubePickupManager");
     auto* stand = cubes->AddComponent<engine::AudioSource>();
-    TankHooks::Hooks().cubePickupManagerOn = [](engine::GameObject& object) {
+    PendingCalls::Get().cubePickupManager.on = [](engine::GameObject& object) {
         return static_cast<engine::Component*>(object.GetComponent<engine::AudioSource>());
     };
     references->SetTankReferences();

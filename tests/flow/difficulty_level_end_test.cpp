@@ -5,6 +5,8 @@
 
 #include "core/fps_player.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
+#include "economy/weapon_image_swap.h"
 #include "enemies/enemy_manager.h"
 #include "engine/data/services.h"
 #include "engine/scene/scene_manager.h"
@@ -41,10 +43,7 @@ TEST(DifficultyLevelEndText, TitlesRecordIndicesAndClockTexts) {
 class DifficultyLevelEndTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::SetConsoleLogging(false); }
-    void TearDown() override {
-        EnemyCounterHooks::Hooks() = {};
-        engine::SetConsoleLogging(true);
-    }
+    void TearDown() override { engine::SetConsoleLogging(true); }
 
     // The level scene as it starts: registry and launch settings carried over, then the UI
     // root, the records, the player, the enemy container with `enemies` children and the counter.
@@ -103,17 +102,22 @@ TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheR
     int resultScreens = 0;
     std::vector<std::string> events;
     bool levelComplete = true;
-    EnemyCounterHooks& hooks = EnemyCounterHooks::Hooks();
-    hooks.triggerLevelEnd = [&]() -> std::optional<bool> { return levelComplete; };
-    hooks.openResultScreen = [&] { return ++resultScreens > 0; };
-    hooks.clearLevelComplete = [&] { levelComplete = false; };
-    hooks.customEvent = [&](const std::string& event,
-                            const std::vector<std::pair<std::string, int>>& values) {
-        events.push_back(event);
-        EXPECT_EQ(values.size(), 3u);
+    PendingCalls& pending = PendingCalls::Get();
+    pending.pointSystemManager.triggerLevelEnd = [&]() -> std::optional<bool> {
+        return levelComplete;
     };
+    pending.resultScreenController.open = [&] { return ++resultScreens > 0; };
+    pending.pointSystemManager.clearLevelComplete = [&] { levelComplete = false; };
+    pending.analyticsManager.customEvent =
+        [&](const std::string& event, const std::vector<std::pair<std::string, int>>& values) {
+            events.push_back(event);
+            EXPECT_EQ(values.size(), 3u);
+        };
 
     Enter("Level1Linear", 2);
+    auto* congrats = rig->info->gameObject()->AddComponent<WeaponImageSwap>();
+    congrats->m_Index = 5;
+    rig->info->m_CongratsWeaponImage = congrats;
     EXPECT_EQ(rig->info->m_LevelText->text(), "1");
     EXPECT_EQ(counter->enemiesInLevel, 2);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Killed"), 2);
@@ -139,6 +143,7 @@ TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheR
     EXPECT_EQ(engine::PlayerPrefs::GetInt("locksChanged"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("levelUnlocked2"), 1);
     EXPECT_EQ(time->m_LevelIndex, 0);
+    EXPECT_EQ(congrats->m_Index, 0) << "the congratulations show this level's weapon";
     EXPECT_EQ(time->m_MinutesToTest, player->GetMinutes());
     EXPECT_EQ(time->m_SecondsToTest, player->GetSeconds());
     EXPECT_EQ(rig->info->m_LevelCompleteEnemyText->text(), "You Killed 2 Enemies");

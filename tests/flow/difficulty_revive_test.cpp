@@ -5,6 +5,7 @@
 #include "core/fps_player.h"
 #include "core/launch_controller.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_manager.h"
@@ -46,7 +47,6 @@ protected:
         context.Step(kFrame);
     }
     void TearDown() override {
-        SaveLifeHooks::Hooks() = {};
         engine::Time::SetTimeScale(1);
         engine::SetConsoleLogging(true);
     }
@@ -104,20 +104,20 @@ TEST_F(DifficultyReviveTest, RefusingSpendsStartPowerUpsOrReturnsToTheMenu) {
     };
     for (const Case& c : {Case{false, "Level1Linear", 1, 0}, Case{true, "Menu", 0, 1}}) {
         int resets = 0, deaths = 0, cleared = 0;
-        SaveLifeHooks& hooks = SaveLifeHooks::Hooks();
-        hooks.noStartPowerUp = [&] { return c.noStartPowerUp; };
-        hooks.resetPowerUps = [&] { ++resets; };
-        hooks.playerDied = [&] { ++deaths; };
-        hooks.noPowerUp = [&] { ++cleared; };
+        PendingCalls::PowerUpCalls& powerUp = PendingCalls::Get().powerUp;
+        powerUp.noStartPowerUp = [&] { return c.noStartPowerUp; };
+        powerUp.reset = [&] { ++resets; };
+        powerUp.playerDied = [&] { ++deaths; };
+        powerUp.noPowerUp = [&] { ++cleared; };
         OpenArmed();
         saveLife->DontSave();
         EXPECT_EQ(engine::Time::timeScale(), 1);
         EXPECT_EQ(resets, c.resets) << c.scene;
         EXPECT_EQ(deaths, c.deaths) << c.scene;
-        EXPECT_EQ(cleared, 1) << c.scene;
+        EXPECT_EQ(cleared, 2) << "by the player's death and by the popup itself; " << c.scene;
         context.Step(kFrame);
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), c.scene);
-        hooks = {};
+        powerUp = {};
         if (std::string(c.scene) == "Menu") {
             break;
         }
@@ -201,7 +201,7 @@ TEST_F(DifficultyReviveTest, StarsLightUpToTheChosenDifficulty) {
 
 TEST_F(DifficultyReviveTest, LevelCompletePanelButtons) {
     std::vector<std::string> ads;
-    CompletedLevelHooks::Hooks().showAd = [&](const std::string& placement) {
+    PendingCalls::Get().adCentral.showAd = [&](const std::string& placement) {
         ads.push_back(placement);
     };
     auto* panel =
@@ -221,7 +221,7 @@ TEST_F(DifficultyReviveTest, LevelCompletePanelButtons) {
     panel->NextLevel();
     context.Step(kFrame);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Menu");
-    CompletedLevelHooks::Hooks() = {};
+    PendingCalls::Get().adCentral = {}; // it refers to this test's locals
 }
 
 } // namespace
