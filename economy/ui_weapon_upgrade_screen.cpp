@@ -4,10 +4,10 @@
 
 #include "core/data.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "economy/ad_utils.h"
 #include "economy/analytics_manager.h"
 #include "economy/cube_balance.h"
-#include "economy/shop_pending_calls.h"
 #include "economy/ui_upgrade_slot.h"
 #include "economy/ui_upgrade_slot_manager.h"
 #include "economy/ui_weapon.h"
@@ -381,7 +381,9 @@ void UIWeaponUpgradeScreen::Close() {
 }
 
 void UIWeaponUpgradeScreen::InternalClose() {
-    ShopPendingCalls::ActivateMainMenu();
+    if (const auto& showPanel = PendingCalls::Get().uiMenu.showPanel) {
+        showPanel();
+    }
 }
 
 } // namespace game

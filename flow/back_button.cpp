@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "core/locator.h"
 #include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/ui_weapon_upgrade_screen.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -52,8 +54,8 @@ void NavigateBack() {
     } else if (scene == "LevelSelect") {
         SceneManagement::Load("Menu");
     } else if (scene == "WeaponUpgrade") {
-        if (pending.weaponUpgradeScreen.close) {
-            pending.weaponUpgradeScreen.close();
+        if (UIWeaponUpgradeScreen* shop = Finder::Get<UIWeaponUpgradeScreen>()) {
+            shop->Close();
         }
         SceneManagement::Load("Menu");
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/weapon.h"
 #include "core/weapon_id.h"
 #include "economy/daily_reward_manager.h"
@@ -19,6 +21,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/templates.h"
 #include "engine/ui/ui.h"
+#include "flow/ui_loading.h"
+#include "flow/ui_manager.h"
 
 namespace game::shop_scene_test {
 namespace {
@@ -127,6 +131,31 @@ TEST_F(ShopSceneTest, APlayerBuysAWeaponAndTwoUpgradesWithCubes) {
     game.Frames(2);
     EXPECT_EQ(GameObject::Find("WeaponUpgradePopup"), nullptr);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "WeaponUpgrade");
+}
+
+TEST_F(ShopSceneTest, TheBackKeyClosesTheShopAndTheMenuPanelShowsAgainInTheMenu) {
+    Game game(data);
+    int menuPanelShown = 0;
+    PendingCalls::Get().uiMenu.showPanel = [&] { ++menuPanelShown; };
+    GameObject::Create("Services")->AddComponent<Locator>();
+    engine::Instantiate(*engine::Templates::Get("ui/UIManager"));
+    UIManager* root = UIManager::instance();
+    ASSERT_NE(root, nullptr);
+    root->gameObject()->SetActive(false); // the menu hides the whole root on its way to the shop
+    ASSERT_TRUE(engine::SceneManager::LoadScene("WeaponUpgrade"));
+    engine::SceneManager::FlushLoads();
+    game.Frames(3);
+
+    InputFeed::KeyDown(engine::KeyCode::Escape);
+    game.Frames(1);
+    InputFeed::KeyUp(engine::KeyCode::Escape);
+    game.Frames(2);
+    EXPECT_TRUE(root->gameObject()->activeSelf());
+    EXPECT_TRUE(root->Loader()->gameObject()->activeInHierarchy()); // the loading screen
+    game.Frames(60);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Menu");
+    EXPECT_FALSE(root->Loader()->gameObject()->activeInHierarchy());
+    EXPECT_EQ(menuPanelShown, 1);
 }
 
 TEST_F(ShopSceneTest, WhatTheShopSoldAppliesToTheWeaponInPlay) {
