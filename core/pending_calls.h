@@ -120,32 +120,6 @@ struct PendingCalls {
         std::function<bool()> open;
     } resultScreenController;
 
-    // AnalyticsManager (economy): the analytics facade.
-    struct AnalyticsManagerCalls {
-        struct Counts {
-            int deaths = 0, deathWatches = 0, ammoWatches = 0;
-        };
-        // m_NumberOfDeaths, m_NumberOfDeathWatches, m_NumberOfAmmoWatches; nullopt without one.
-        std::function<std::optional<Counts>()> counts;
-        // A custom event with integer values.
-        std::function<void(const std::string& event,
-                           const std::vector<std::pair<std::string, int>>& values)>
-            customEvent;
-    } analyticsManager;
-
-    // LevelAnalytics (economy): the scene's per-level recorder.
-    struct LevelAnalyticsCalls {
-        // OnLevelCompleted(), isLevelfinished = true, SendAnalytics().
-        std::function<void()> levelCompleted;
-        // deathAds += 1 and its levelName; nullopt when the scene has none.
-        std::function<std::optional<std::string>()> countDeathAd;
-    } levelAnalytics;
-
-    // AdCentral (economy): the interstitial placements.
-    struct AdCentralCalls {
-        std::function<void(const std::string& placement)> showAd; // ShowAd(placement)
-    } adCentral;
-
     // StudioSettings (economy): the studio settings asset.
     struct StudioSettingsCalls {
         // StudioSettings.Instance: the asset loaded by its resource name, or made empty when it

@@ -1,8 +1,8 @@
 #include "flow/completed_level_script.h"
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/ad_central.h"
 #include "flow/ui_manager.h"
 
 namespace game {
@@ -46,9 +46,7 @@ void CompletedLevelScript::NextLevel() {
 }
 
 void CompletedLevelScript::GameTrailer() {
-    if (const auto& showAd = PendingCalls::Get().adCentral.showAd) {
-        showAd("Ad4Trailers");
-    }
+    AdCentral::ShowAd("Ad4Trailers");
 }
 
 } // namespace game

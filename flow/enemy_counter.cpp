@@ -5,10 +5,12 @@
 #include "core/locator.h"
 #include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/analytics_manager.h"
 #include "economy/weapon_image_swap.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
+#include "engine/services/analytics.h"
 #include "engine/ui/ui.h"
 #include "flow/dynamic_difficulty_manager.h"
 #include "flow/time_manager.h"
@@ -136,7 +138,6 @@ void EnemyCounter::Count() {
 }
 
 void EnemyCounter::LevelCleared() {
-    const PendingCalls::AnalyticsManagerCalls& analytics = PendingCalls::Get().analyticsManager;
     const std::string& scene = SceneManagement::Name();
     if (player) {
         player->StopClock();
@@ -147,18 +148,15 @@ void EnemyCounter::LevelCleared() {
     const engine::Ref<DynamicDifficultyManager> difficulty = DynamicDifficultyManager::Instance();
     difficulty->IncrementDifficulty();
     UIInformationManager* info = UIInformationManager::Instance();
-    if (analytics.customEvent) {
-        const std::string title =
-            info != nullptr && info->m_LevelText ? info->m_LevelText->text() : LevelTitle(scene);
-        PendingCalls::AnalyticsManagerCalls::Counts counts;
-        if (analytics.counts) {
-            counts = analytics.counts().value_or(PendingCalls::AnalyticsManagerCalls::Counts{});
-        }
-        analytics.customEvent("Level" + title + "Completed",
-                              {{"NumberOfDeaths", counts.deaths},
-                               {"NumberOfDeathWatches", counts.deathWatches},
-                               {"NumberOfAmmoWatches", counts.ammoWatches}});
-    }
+    const std::string title =
+        info != nullptr && info->m_LevelText ? info->m_LevelText->text() : LevelTitle(scene);
+    // Without the analytics facade the counters read 0.
+    const AnalyticsManager* analytics = AnalyticsManager::Instance();
+    engine::Analytics::CustomEvent(
+        "Level" + title + "Completed",
+        {{"NumberOfDeaths", analytics ? analytics->m_NumberOfDeaths : 0},
+         {"NumberOfDeathWatches", analytics ? analytics->m_NumberOfDeathWatches : 0},
+         {"NumberOfAmmoWatches", analytics ? analytics->m_NumberOfAmmoWatches : 0}});
 
     const int level = SceneManagement::LevelIndex();
     const int stars = difficulty->m_DifficultySetting + 1;
@@ -205,8 +203,10 @@ void EnemyCounter::StartResultScreen() {
     if (score.setTimeBonusPoints) {
         score.setTimeBonusPoints();
     }
-    if (pending.levelAnalytics.levelCompleted) {
-        pending.levelAnalytics.levelCompleted();
+    if (LevelAnalytics* levelAnalytics = engine::FindObjectOfType<LevelAnalytics>()) {
+        levelAnalytics->OnLevelCompleted();
+        levelAnalytics->isLevelfinished = true;
+        levelAnalytics->SendAnalytics();
     }
     const auto& openResultScreen = pending.resultScreenController.open;
     if (openResultScreen && openResultScreen() && score.clearLevelComplete) {

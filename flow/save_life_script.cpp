@@ -6,6 +6,7 @@
 #include "core/locator.h"
 #include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/analytics_manager.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "flow/ui_manager.h"
@@ -88,10 +89,9 @@ void SaveLifeScript::SaveLife() {
     }
     gameObject()->SetActive(false);
     engine::Time::SetTimeScale(1);
-    if (const auto& countDeathAd = PendingCalls::Get().levelAnalytics.countDeathAd) {
-        if (const std::optional<std::string> levelName = countDeathAd()) {
-            engine::Log(engine::StringFormat("Analytics: {0}, deathwatch", *levelName));
-        }
+    if (LevelAnalytics* levelAnalytics = engine::FindObjectOfType<LevelAnalytics>()) {
+        levelAnalytics->deathAds += 1;
+        engine::Log(engine::StringFormat("Analytics: {0}, deathwatch", levelAnalytics->levelName));
     }
 }
 

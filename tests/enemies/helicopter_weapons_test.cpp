@@ -147,12 +147,13 @@ TEST_F(HelicopterWeaponsTest, TheGunFiresBurstsOfTenAtItsIntervals) {
     PlacePlayerAhead(rig, 15);
     rig.attack->StartAttackingMode();
     // Bullets that leave in this frame's burst start are counted by the pool's active copies;
-    // each lives 3 s, so the count rises to one burst and falls back before the next.
+    // each lives 3 s, so the count rises to one burst and falls back before the next, which
+    // begins 5 s after the first, to the frame.
     Run(0.1);
     EXPECT_EQ(ActiveCount(rig.pooling->bulletList), 1);
     Run(2.0);
     EXPECT_EQ(ActiveCount(rig.pooling->bulletList), 10);
-    Run(2.9);
+    Run(2.8);
     EXPECT_EQ(ActiveCount(rig.pooling->bulletList), 0);
     Run(0.1);
     EXPECT_EQ(ActiveCount(rig.pooling->bulletList), 1);

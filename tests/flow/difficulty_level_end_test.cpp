@@ -10,6 +10,7 @@
 #include "enemies/enemy_manager.h"
 #include "engine/data/services.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/services/test_doubles.h"
 #include "flow/dynamic_difficulty_manager.h"
 #include "flow/enemy_counter.h"
 #include "flow/time_manager.h"
@@ -100,7 +101,6 @@ protected:
 
 TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheResultScreen) {
     int resultScreens = 0;
-    std::vector<std::string> events;
     bool levelComplete = true;
     PendingCalls& pending = PendingCalls::Get();
     pending.pointSystemManager.triggerLevelEnd = [&]() -> std::optional<bool> {
@@ -108,11 +108,14 @@ TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheR
     };
     pending.resultScreenController.open = [&] { return ++resultScreens > 0; };
     pending.pointSystemManager.clearLevelComplete = [&] { levelComplete = false; };
-    pending.analyticsManager.customEvent =
-        [&](const std::string& event, const std::vector<std::pair<std::string, int>>& values) {
-            events.push_back(event);
-            EXPECT_EQ(values.size(), 3u);
-        };
+    engine::RecordingAnalytics& analytics = engine::RecordingAnalytics::Install();
+    const auto eventNames = [&analytics] {
+        std::vector<std::string> names;
+        for (const engine::AnalyticsEvent& event : analytics.events) {
+            names.push_back(event.name);
+        }
+        return names;
+    };
 
     Enter("Level1Linear", 2);
     auto* congrats = rig->info->gameObject()->AddComponent<WeaponImageSwap>();
@@ -150,7 +153,10 @@ TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheR
     EXPECT_EQ(rig->info->m_LevelCompleteTimerText->text(), "任务时间是: 3:07");
     EXPECT_EQ(rig->info->m_LevelCompletedInTimeText->text(),
               "你花费: " + EnemyCounter::ClockText(player->GetMinutes(), player->GetSeconds()));
-    EXPECT_EQ(events, (std::vector<std::string>{"Level1Completed"}));
+    ASSERT_EQ(eventNames(), (std::vector<std::string>{"Level1Completed"}));
+    const engine::AnalyticsParameters counts = {
+        {"NumberOfDeaths", 0}, {"NumberOfDeathWatches", 0}, {"NumberOfAmmoWatches", 0}};
+    EXPECT_EQ(analytics.events[0].parameters, counts) << "no analytics facade: the counts are 0";
 
     for (int i = 0; i < 420; ++i) { // 8.4 s
         context.Step(kFrame);
@@ -159,7 +165,7 @@ TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheR
     EXPECT_FALSE(levelComplete);
     EXPECT_FALSE(looking->activeSelf());
     EXPECT_EQ(difficulty->m_DifficultyIndex, 5); // raised once only
-    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"Level1Completed"}));
 }
 
 TEST_F(DifficultyLevelEndTest, StarsAreOnlyRaised) {
