@@ -13,12 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/math/vector3.h"
-
 namespace engine {
 class Component;
 class GameObject;
-class Material;
 class Object;
 } // namespace engine
 
@@ -76,18 +73,6 @@ struct PendingCalls {
         std::function<void(engine::Component& horde, int value)> setOtherEnemyCounter;
     } hordeModeManager;
 
-    // CubePickupManager (economy): the level's cube pool.
-    struct CubePickupManagerCalls {
-        // The one registered in the Locator; nullptr without one.
-        std::function<engine::Component*()> find;
-        // The CubePickupManager component on the given object; nullptr without one.
-        std::function<engine::Component*(engine::GameObject& object)> on;
-        // SpawnBlocks(position, material): ten cubes coloured by the material (may be null).
-        std::function<void(engine::Component& cubeManager, engine::Vector3 position,
-                           engine::Material* material)>
-            spawnBlocks;
-    } cubePickupManager;
-
     // BalanceCentral (economy): the remote balance table.
     struct BalanceCentralCalls {
         // GetAmmoDrops(), in percent; nullopt while no instance exists.
@@ -101,24 +86,6 @@ struct PendingCalls {
         // enemiesKilled += 1, countdown = killTimer, on the EnemyManager's killstreakCounter.
         std::function<void(engine::Component& killstreakCounter)> countKill;
     } killstreak;
-
-    // PointSystemManager (flow): the level score.
-    struct PointSystemManagerCalls {
-        // The one registered in the Locator; nullptr without one.
-        std::function<engine::Component*()> find;
-        // Its levelEndTriggered: the level end has been reached.
-        std::function<bool(engine::Component& pointSystem)> levelEndTriggered;
-        // Sets levelEndTriggered and returns levelcomplete; nullopt without one registered.
-        std::function<std::optional<bool>()> triggerLevelEnd;
-        std::function<void()> setTimeBonusPoints; // SetTimeBonusPoints()
-        std::function<void()> clearLevelComplete; // levelcomplete = false
-    } pointSystemManager;
-
-    // ResultScreenController (flow): the result popup.
-    struct ResultScreenControllerCalls {
-        // Open() on the registered one; false without one.
-        std::function<bool()> open;
-    } resultScreenController;
 
     // StudioSettings (economy): the studio settings asset.
     struct StudioSettingsCalls {
@@ -152,6 +119,20 @@ struct PendingCalls {
         std::function<std::optional<int>(engine::Component& radar)> distance;
         std::function<void(engine::Component& radar, int distance)> setDistance;
     } radar;
+
+    // Languages (flow): the localisation service.
+    struct LanguagesCalls {
+        // Every localised text of the loaded scenes reloads its key (the result screen's
+        // SetLocalization). Unset: the texts stay as they are.
+        std::function<void()> reloadTexts;
+    } languages;
+
+    // LeaderboardManager (economy): the result screen's leaderboard.
+    struct LeaderboardManagerCalls {
+        std::function<void(engine::Component& leaderboard)> logIn;        // LogIn()
+        std::function<void(engine::Component& leaderboard)> reloadScores; // clear, load again
+        std::function<void()> showBoard; // the game service's board (OnShowLeaderBoard)
+    } leaderboardManager;
 
     // The calls of the current engine context.
     static PendingCalls& Get();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "economy/cube_balance.h"
+#include "economy/block_currency.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
 #include "engine/render/texture.h"
@@ -151,7 +151,7 @@ void DailyRewardManager::ChangeDays(int rewardedDay) {
 }
 
 void DailyRewardManager::GiveReward(int rewardedDay) {
-    totalCubes = CubeBalance::Balance();
+    totalCubes = BlockCurrency::Balance();
     const int amount = Reward(rewardedDay);
     if (rewardedDay >= 1 && rewardedDay <= kDays) {
         SetText(rewardText.get(), "+ " + std::to_string(amount) + " " + Word(2));
@@ -170,7 +170,7 @@ void DailyRewardManager::GiveReward(int rewardedDay) {
         engine::LogWarning("DailyRewardManager: no popup to show the reward in", this);
     }
     engine::Analytics::CustomEvent("Reward Day " + std::to_string(rewardedDay), {});
-    CubeBalance::SetBalance(totalCubes);
+    BlockCurrency::SetBalance(totalCubes);
 }
 
 void DailyRewardManager::ClosePopUp() {
@@ -181,7 +181,7 @@ void DailyRewardManager::ClosePopUp() {
     if (dailyRewardPopUp) {
         dailyRewardPopUp->SetActive(false);
     }
-    SetText(earnedCubesText.get(), "x " + std::to_string(CubeBalance::Balance()));
+    SetText(earnedCubesText.get(), "x " + std::to_string(BlockCurrency::Balance()));
 }
 
 } // namespace game

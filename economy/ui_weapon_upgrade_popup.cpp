@@ -2,7 +2,7 @@
 
 #include "core/locator.h"
 #include "economy/ad_utils.h"
-#include "economy/cube_balance.h"
+#include "economy/block_currency.h"
 #include "economy/ui_weapon_upgrade_screen.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
@@ -56,7 +56,7 @@ void UIWeaponUpgradePopup::ShowAd() {
 void UIWeaponUpgradePopup::VideoGetReardCube() {
     engine::Analytics::CustomEvent("WeaponUpgradesFreeCubesPopUp", {});
     UIWeaponUpgradeScreen* screen = Finder::Get<UIWeaponUpgradeScreen>();
-    CubeBalance::Add(screen ? screen->RewardedCubes() : 0);
+    BlockCurrency::Add(screen ? screen->RewardedCubes() : 0);
     if (screen) {
         screen->UpdateBlockCurrencyText();
     }

@@ -7,7 +7,7 @@
 #include "core/pending_calls.h"
 #include "economy/ad_utils.h"
 #include "economy/analytics_manager.h"
-#include "economy/cube_balance.h"
+#include "economy/block_currency.h"
 #include "economy/ui_upgrade_slot.h"
 #include "economy/ui_upgrade_slot_manager.h"
 #include "economy/ui_weapon.h"
@@ -154,7 +154,7 @@ void UIWeaponUpgradeScreen::OnWeaponSelected(UIWeapon* selected) {
 }
 
 void UIWeaponUpgradeScreen::UpdateBlockCurrencyText() {
-    SetText(UICurrency, std::to_string(CubeBalance::Balance()));
+    SetText(UICurrency, std::to_string(BlockCurrency::Balance()));
 }
 
 UIUpgradeSlot* UIWeaponUpgradeScreen::GetToggleButton(WeaponUpgradeID type) const {
@@ -230,7 +230,7 @@ void UIWeaponUpgradeScreen::UpdateSlot(UIWeapon& selected, const WeaponUpgrade& 
         if (first->unlocked) {
             slot.SetInteractable(true);
         } else {
-            const bool affordable = CubeBalance::Balance() >= upgrade.cost;
+            const bool affordable = BlockCurrency::Balance() >= upgrade.cost;
             slot.SetInteractable(affordable);
             if (affordable) {
                 slot.playBuyable = true;
@@ -276,13 +276,13 @@ void UIWeaponUpgradeScreen::BuyWeapon() {
         return;
     }
     const int cost = stats->cost;
-    if (CubeBalance::Balance() < cost) {
+    if (BlockCurrency::Balance() < cost) {
         OpenPopup();
         return;
     }
     Data::WeaponUnlocked(selected->id, true);
     selected->ActiveLock();
-    CubeBalance::Remove(cost);
+    BlockCurrency::Remove(cost);
     UpdateBlockCurrencyText();
     UpdateSelectedWeapon(selected);
     const Weapon* original = stats->weapon().get();
@@ -316,13 +316,13 @@ void UIWeaponUpgradeScreen::BuyUpgrade(WeaponUpgradeID id, WeaponStats& stats) {
                            this);
         return;
     }
-    if (CubeBalance::Balance() < upgrade->cost) {
+    if (BlockCurrency::Balance() < upgrade->cost) {
         OpenPopup();
         return;
     }
     selected->SetAttachment(id, true, true);
     SetSliders(stats);
-    CubeBalance::Remove(upgrade->cost);
+    BlockCurrency::Remove(upgrade->cost);
     UpdateBlockCurrencyText();
     ToggleUpdatePrice(id, selected->AttachmentManager());
     if (UIUpgradeSlot* slot = GetToggleButton(id)) {
@@ -351,7 +351,7 @@ void UIWeaponUpgradeScreen::VideoGetRewardCube2() {
 }
 
 void UIWeaponUpgradeScreen::ShowAd() {
-    CubeBalance::Add(rewardedCubes);
+    BlockCurrency::Add(rewardedCubes);
     UpdateBlockCurrencyText();
     RefreshSelected();
     Play(currencyAnimator);
@@ -367,7 +367,7 @@ void UIWeaponUpgradeScreen::PlusButtonAd() {
 }
 
 void UIWeaponUpgradeScreen::AddCubes() {
-    CubeBalance::Add(100);
+    BlockCurrency::Add(100);
     UpdateBlockCurrencyText();
     RefreshSelected();
 }
