@@ -33,6 +33,7 @@ struct PendingCalls {
         std::function<bool()> noStartPowerUp;           // PowerUp.m_NoPowerUp. Unset: true.
         std::function<void()> playerDied;               // PowerUp.PlayerDied()
         std::function<void()> reset;                    // PowerUp.Reset()
+        std::function<void()> waitedForPlay;            // PowerUp.WaitedForPlay(), menu's Play
     } powerUp;
 
     // BloodController (flow): the blood overlay's fade.
@@ -120,19 +121,19 @@ struct PendingCalls {
         std::function<void(engine::Component& radar, int distance)> setDistance;
     } radar;
 
-    // Languages (flow): the localisation service.
-    struct LanguagesCalls {
-        // Every localised text of the loaded scenes reloads its key (the result screen's
-        // SetLocalization). Unset: the texts stay as they are.
-        std::function<void()> reloadTexts;
-    } languages;
-
     // LeaderboardManager (economy): the result screen's leaderboard.
     struct LeaderboardManagerCalls {
         std::function<void(engine::Component& leaderboard)> logIn;        // LogIn()
         std::function<void(engine::Component& leaderboard)> reloadScores; // clear, load again
         std::function<void()> showBoard; // the game service's board (OnShowLeaderBoard)
     } leaderboardManager;
+
+    // LeaderboardUserDataManager (economy): the player's score and rank per level.
+    struct LeaderboardUserDataManagerCalls {
+        // Its scores and ranks texts, one per level row. Unset: none.
+        std::function<std::vector<std::string>(engine::Component& data)> scores;
+        std::function<std::vector<std::string>(engine::Component& data)> ranks;
+    } leaderboardUserData;
 
     // The calls of the current engine context.
     static PendingCalls& Get();

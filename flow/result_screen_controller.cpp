@@ -13,9 +13,11 @@
 #include "engine/data/services.h"
 #include "engine/math/mathf.h"
 #include "flow/back_button.h"
+#include "flow/languages.h"
 #include "flow/point_system_manager.h"
 #include "flow/ui_loading.h"
 #include "flow/ui_manager.h"
+#include "flow/x_localization.h"
 
 namespace game {
 
@@ -216,8 +218,10 @@ void ResultScreenController::SetScores() {
 }
 
 void ResultScreenController::SetLocalization() {
-    if (const auto& reloadTexts = PendingCalls::Get().languages.reloadTexts)
-        reloadTexts();
+    if (!Languages::instance())
+        return;
+    for (XLocalize* localize : engine::FindObjectsOfType<XLocalize>(true))
+        localize->LoadKey();
 }
 
 // --- the counting sequence ---
