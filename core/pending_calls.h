@@ -108,12 +108,6 @@ struct PendingCalls {
         std::function<void()> skipWithBackButton; // SkipWithBackButton(), from the back key
     } tutorialManager;
 
-    // UIMenu (flow): the menu's button panel, registered in the Locator.
-    struct UIMenuCalls {
-        // Shows the panel's object again: the menu hid it on the way into the weapon shop.
-        std::function<void()> showPanel;
-    } uiMenu;
-
     // Radar (flow): the HUD's radar.
     struct RadarCalls {
         // distance, read and written.

@@ -4,7 +4,6 @@
 
 #include "core/data.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "economy/ad_utils.h"
 #include "economy/analytics_manager.h"
 #include "economy/block_currency.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/text.h"
 #include "flow/ui_button.h"
 #include "flow/ui_manager.h"
+#include "flow/ui_menu.h"
 
 namespace game {
 
@@ -381,8 +381,8 @@ void UIWeaponUpgradeScreen::Close() {
 }
 
 void UIWeaponUpgradeScreen::InternalClose() {
-    if (const auto& showPanel = PendingCalls::Get().uiMenu.showPanel) {
-        showPanel();
+    if (UIMenu* menu = Locator::Get<UIMenu>()) {
+        menu->gameObject()->SetActive(true);
     }
 }
 

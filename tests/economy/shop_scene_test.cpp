@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/weapon.h"
 #include "core/weapon_id.h"
 #include "economy/daily_reward_manager.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/ui.h"
 #include "flow/ui_loading.h"
 #include "flow/ui_manager.h"
+#include "flow/ui_menu.h"
 
 namespace game::shop_scene_test {
 namespace {
@@ -133,29 +133,28 @@ TEST_F(ShopSceneTest, APlayerBuysAWeaponAndTwoUpgradesWithCubes) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "WeaponUpgrade");
 }
 
-TEST_F(ShopSceneTest, TheBackKeyClosesTheShopAndTheMenuPanelShowsAgainInTheMenu) {
+TEST_F(ShopSceneTest, FromTheMenuToTheShopAndBackWithTheBackKey) {
     Game game(data);
-    int menuPanelShown = 0;
-    PendingCalls::Get().uiMenu.showPanel = [&] { ++menuPanelShown; };
-    GameObject::Create("Services")->AddComponent<Locator>();
-    engine::Instantiate(*engine::Templates::Get("ui/UIManager"));
-    UIManager* root = UIManager::instance();
-    ASSERT_NE(root, nullptr);
-    root->gameObject()->SetActive(false); // the menu hides the whole root on its way to the shop
-    ASSERT_TRUE(engine::SceneManager::LoadScene("WeaponUpgrade"));
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Menu"));
     engine::SceneManager::FlushLoads();
-    game.Frames(3);
+    game.Frames(5);
+    UIMenu* menu = Locator::Get<UIMenu>();
+    UIManager* root = UIManager::instance();
+    ASSERT_TRUE(menu && root);
+    menu->LoadWeaponUpgrade();
+    game.Frames(60);
+    ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), "WeaponUpgrade");
+    EXPECT_FALSE(menu->gameObject()->activeSelf()); // the shop took over from the menu
+    EXPECT_FALSE(root->gameObject()->activeSelf());
 
     InputFeed::KeyDown(engine::KeyCode::Escape);
     game.Frames(1);
     InputFeed::KeyUp(engine::KeyCode::Escape);
-    game.Frames(2);
-    EXPECT_TRUE(root->gameObject()->activeSelf());
-    EXPECT_TRUE(root->Loader()->gameObject()->activeInHierarchy()); // the loading screen
     game.Frames(60);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Menu");
+    EXPECT_TRUE(root->gameObject()->activeSelf());
     EXPECT_FALSE(root->Loader()->gameObject()->activeInHierarchy());
-    EXPECT_EQ(menuPanelShown, 1);
+    EXPECT_TRUE(menu->gameObject()->activeInHierarchy()); // the menu's panel is back
 }
 
 TEST_F(ShopSceneTest, WhatTheShopSoldAppliesToTheWeaponInPlay) {
@@ -175,29 +174,30 @@ TEST_F(ShopSceneTest, WhatTheShopSoldAppliesToTheWeaponInPlay) {
     EXPECT_FLOAT_EQ(weapon->values().fov, base.fov);
 }
 
-TEST_F(ShopSceneTest, TheDailyRewardIsClaimedOnTwoDaysInARow) {
+TEST_F(ShopSceneTest, TheMenuPaysTheDailyRewardOnTwoDaysInARow) {
     const CalendarDay first = *CalendarDay::FromDate(2025, 12, 31);
     const struct {
         CalendarDay day;
-        int streakDay, cubes;
-    } visits[] = {{first, 1, 20}, {first.Next(), 2, 50}};
+        int streakDay, paid, cubes;
+    } visits[] = {{first, 1, 20, 20}, {first.Next(), 2, 30, 50}};
     for (const auto& visit : visits) {
         Game game(data); // a fresh start of the game on that day
         LocalCalendar::Pin(visit.day);
-        GameObject* original = engine::Templates::Get("ui/DailyReward");
-        ASSERT_NE(original, nullptr);
-        engine::Instantiate(*original);
-        game.Frames(2);
-        ASSERT_NE(GameObject::Find("DailyReward(Clone)/DailyRewardPopUp"), nullptr);
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Menu"));
+        engine::SceneManager::FlushLoads();
+        game.Frames(3);
+        const std::string popup = "DailyReward/DailyRewardPopUp";
+        ASSERT_NE(GameObject::Find(popup), nullptr);
         EXPECT_EQ(PlayerPrefs::GetInt("dayCounter"), visit.streakDay);
         EXPECT_EQ(PlayerPrefs::GetInt("CubesPickup"), visit.cubes);
-        const std::string tiles = "DailyReward(Clone)/DailyRewardPopUp/Panel/";
-        EXPECT_EQ(game.Text(tiles + "Day " + std::to_string(visit.streakDay) + "/Caption"),
+        const std::string panel = popup + "/Panel/";
+        EXPECT_EQ(game.Text(panel + "Day " + std::to_string(visit.streakDay) + "/Caption"),
                   "Today");
+        EXPECT_EQ(game.Text(panel + "Reward"), "+ " + std::to_string(visit.paid) + " cubes");
 
-        game.Click(tiles + "Gift/Box");
+        game.Click(panel + "Gift/Box");
         game.Frames(60 * 3);
-        EXPECT_EQ(GameObject::Find("DailyReward(Clone)/DailyRewardPopUp"), nullptr);
+        EXPECT_EQ(GameObject::Find(popup), nullptr);
         PlayerPrefs::Save();
     }
 }
