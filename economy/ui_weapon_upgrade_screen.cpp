@@ -383,6 +383,8 @@ void UIWeaponUpgradeScreen::Close() {
 void UIWeaponUpgradeScreen::InternalClose() {
     if (UIMenu* menu = Locator::Get<UIMenu>()) {
         menu->gameObject()->SetActive(true);
+        // The menu showed the balance before the shop spent it.
+        menu->UpdateBlockCurrencyText();
     }
 }
 

@@ -79,7 +79,7 @@ public:
     void AddCubes();
     // Back to the menu through the interface root's loading screen.
     void Close();
-    // The menu has loaded: its button panel shows again.
+    // The menu has loaded: its button panel shows again, with the balance as the shop left it.
     static void InternalClose();
 
     UIWeapon* Selected() const;

@@ -146,6 +146,7 @@ TEST_F(ShopSceneTest, FromTheMenuToTheShopAndBackWithTheBackKey) {
     ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), "WeaponUpgrade");
     EXPECT_FALSE(menu->gameObject()->activeSelf()); // the shop took over from the menu
     EXPECT_FALSE(root->gameObject()->activeSelf());
+    game.Click("WeaponUpgradeScreen/Magic"); // +100 cubes
 
     InputFeed::KeyDown(engine::KeyCode::Escape);
     game.Frames(1);
@@ -155,6 +156,9 @@ TEST_F(ShopSceneTest, FromTheMenuToTheShopAndBackWithTheBackKey) {
     EXPECT_TRUE(root->gameObject()->activeSelf());
     EXPECT_FALSE(root->Loader()->gameObject()->activeInHierarchy());
     EXPECT_TRUE(menu->gameObject()->activeInHierarchy()); // the menu's panel is back
+    ASSERT_TRUE(menu->UICurrency);
+    EXPECT_EQ(menu->UICurrency->text(), std::to_string(PlayerPrefs::GetInt("CubesPickup")));
+    EXPECT_GE(PlayerPrefs::GetInt("CubesPickup"), 100);
 }
 
 TEST_F(ShopSceneTest, WhatTheShopSoldAppliesToTheWeaponInPlay) {
