@@ -65,8 +65,7 @@ PlayerWeaponSettings* PlayerWeaponSettings::Load(std::string_view resourceName) 
                            "; the player has no weapon templates");
         return asset;
     }
-    engine::ContentRefs refs;
-    ScriptableObjectModifier::Fill(*asset, resourceName, refs);
+    ScriptableObjectModifier::FillWithReferences(*asset, resourceName);
     return asset;
 }
 

@@ -1,21 +1,17 @@
 #include "core/settings_assets.h"
 
 #include "engine/data/services.h"
+#include "engine/scene/content.h"
 
 namespace game {
 
 TESSERA_REFLECT(SettingsAsset) {}
 
-void ScriptableObjectModifier::Fill(SettingsAsset& asset, std::string_view resourceName) {
-    engine::NoRefs noRefs;
-    Fill(asset, resourceName, noRefs);
-}
-
-void ScriptableObjectModifier::Fill(SettingsAsset& asset, std::string_view resourceName,
-                                    engine::RefReader& refs) {
+bool ScriptableObjectModifier::FillFrom(SettingsAsset& asset, std::string_view resourceName,
+                                        engine::RefReader& refs) {
     engine::Resources& resources = engine::ContentResources();
     if (!resources.Exists(resourceName)) {
-        return;
+        return false;
     }
     const engine::Json json = resources.LoadJson(resourceName);
     const engine::TypeInfo& type = asset.GetType();
@@ -24,20 +20,36 @@ void ScriptableObjectModifier::Fill(SettingsAsset& asset, std::string_view resou
         engine::LogWarning("Settings " + std::string(resourceName) + " are a " +
                            named->get<std::string>() + ", not a " + type.name() +
                            "; using empty settings");
-        return;
+        return false;
     }
     for (const auto& [member, value] : json.items()) {
         if (member == "type") {
             continue;
         }
         const engine::FieldInfo* field = type.FindField(member);
-        std::string error = field ? "" : "no such field";
-        if (field && field->Set(type.SelfOf(asset, *field), value, refs, error)) {
+        if (!field) {
+            engine::LogWarning("Settings " + std::string(resourceName) + ": " + type.name() +
+                               " has no field " + member);
             continue;
         }
-        engine::LogWarning("Settings " + std::string(resourceName) + ": field " + member + ": " +
-                           error);
+        std::string error;
+        if (!field->Set(type.SelfOf(asset, *field), value, refs, error)) {
+            engine::LogWarning("Settings " + std::string(resourceName) + ": field " + member +
+                               ": " + error);
+        }
     }
+    return true;
+}
+
+void ScriptableObjectModifier::Fill(SettingsAsset& asset, std::string_view resourceName) {
+    engine::NoRefs noRefs;
+    FillFrom(asset, resourceName, noRefs);
+}
+
+bool ScriptableObjectModifier::FillWithReferences(SettingsAsset& asset,
+                                                  std::string_view resourceName) {
+    engine::ContentRefs refs;
+    return FillFrom(asset, resourceName, refs);
 }
 
 TESSERA_REFLECT(IOSAppSettings) {

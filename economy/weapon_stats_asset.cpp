@@ -8,7 +8,6 @@
 #include "engine/base/log.h"
 #include "engine/data/services.h"
 #include "engine/scene/assets.h"
-#include "engine/scene/content.h"
 
 namespace game {
 
@@ -21,8 +20,7 @@ engine::Object* LoadWeaponStats(const std::string& path, const std::filesystem::
         engine::LogWarning("WeaponStats: no resource " + path + "; the weapon is not for sale");
         return stats;
     }
-    engine::ContentRefs refs;
-    ScriptableObjectModifier::Fill(*stats, path, refs);
+    ScriptableObjectModifier::FillWithReferences(*stats, path);
     return stats;
 }
 

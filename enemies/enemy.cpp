@@ -21,6 +21,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "flow/hud_effects.h"
 
 namespace game {
 
@@ -207,9 +208,9 @@ void Enemy::Dead() {
     }
 
     EnemyManager* levelManager = Locator::Get<EnemyManager>();
-    const auto& countKill = pending.killstreak.countKill;
-    if (levelManager && levelManager->killstreakCounter && countKill) {
-        countKill(*levelManager->killstreakCounter);
+    if (levelManager) {
+        if (auto* streak = dynamic_cast<killstreak*>(levelManager->killstreakCounter.get()))
+            streak->CountKill();
     }
 }
 

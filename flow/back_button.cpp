@@ -4,13 +4,14 @@
 #include <string>
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "economy/ui_weapon_upgrade_screen.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/window/application.h"
+#include "flow/pause_manager.h"
+#include "flow/tutorial_manager.h"
 
 namespace game {
 
@@ -39,16 +40,19 @@ IPopup* AsPopup(const engine::Ref<engine::Component>& entry) {
 // The way back when no popup is open, by the current scene.
 void NavigateBack() {
     if (SceneManagement::IsLevel()) {
-        SceneManagement::Load("Menu");
+        // A level with a pause popup pauses; its menu button is the way out.
+        if (PauseManager::Find())
+            PauseManager::OpenFromKey();
+        else
+            SceneManagement::Load("Menu");
         return;
     }
     const std::string& scene = SceneManagement::Name();
-    const PendingCalls& pending = PendingCalls::Get();
     if (scene == "Menu") {
         engine::Application::Quit();
     } else if (scene == "Tutorial") {
-        if (pending.tutorialManager.skipWithBackButton) {
-            pending.tutorialManager.skipWithBackButton();
+        if (TutorialManager* tutorial = Locator::Get<TutorialManager>()) {
+            tutorial->SkipWithBackButton();
         }
         SceneManagement::Load("Menu");
     } else if (scene == "LevelSelect") {
@@ -100,6 +104,7 @@ void BackButton::Update() {
     if (engine::Input::GetKeyUp(engine::Input::backKey)) {
         Press();
     }
+    PauseManager::HandlePauseKey();
 }
 
 void BackButton::Press() {
