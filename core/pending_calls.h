@@ -51,11 +51,6 @@ struct PendingCalls {
         std::function<std::optional<bool>(engine::GameObject& canvas)> nightVision;
     } enableNightVision;
 
-    // UIWeaponUpgradeScreen (economy): the weapon shop, registered in the Locator.
-    struct UIWeaponUpgradeScreenCalls {
-        std::function<void()> close; // Close(), from the back key
-    } weaponUpgradeScreen;
-
     // LeaderboardManager (economy): the result screen's leaderboard.
     struct LeaderboardManagerCalls {
         std::function<void(engine::Component& leaderboard)> logIn;        // LogIn()

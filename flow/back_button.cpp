@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/ui_weapon_upgrade_screen.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -48,7 +48,6 @@ void NavigateBack() {
         return;
     }
     const std::string& scene = SceneManagement::Name();
-    const PendingCalls& pending = PendingCalls::Get();
     if (scene == "Menu") {
         engine::Application::Quit();
     } else if (scene == "Tutorial") {
@@ -59,8 +58,8 @@ void NavigateBack() {
     } else if (scene == "LevelSelect") {
         SceneManagement::Load("Menu");
     } else if (scene == "WeaponUpgrade") {
-        if (pending.weaponUpgradeScreen.close) {
-            pending.weaponUpgradeScreen.close();
+        if (UIWeaponUpgradeScreen* shop = Finder::Get<UIWeaponUpgradeScreen>()) {
+            shop->Close();
         }
         SceneManagement::Load("Menu");
     }

@@ -31,10 +31,9 @@ public:
     // (P) of a level.
     static void Update();
     // The back-key action: RemovePopup() on the topmost popup (which leaves the stack when it
-    // hides), or, with none open, the scene's way back: a level with a pause popup pauses,
-    // in "Tutorial" the registered
-    // TutorialManager skips, in "WeaponUpgrade" the registered UIWeaponUpgradeScreen closes
-    // (neither is needed), and then "Menu" loads.
+    // hides), or, with none open, the scene's way back: a level with a pause popup pauses;
+    // in "Tutorial" the registered TutorialManager skips and in "WeaponUpgrade" the shop's
+    // screen (in the Finder) closes, when there is one, and then "Menu" loads.
     static void Press();
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/daily_reward_manager.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
 #include "engine/render/texture.h"
@@ -180,8 +181,16 @@ void XLocalize::LoadKey() {
         text->SetText(XLocalization::Get(self, Key));
         return;
     }
-    // The rate-us, daily-reward and result screens come before the pictures in this order; they
-    // are filled here once those screens exist.
+    // The rate-us and result screens come between the texts and the daily reward in this order;
+    // they are filled here once those screens exist.
+    if (auto* daily = self->GetComponent<DailyRewardManager>()) {
+        filePath = XLocalization::Get(self, "FilePath");
+        daily->dailyWords.resize(3);
+        for (std::size_t i = 0; i < daily->dailyWords.size(); ++i) {
+            daily->dailyWords[i] = XLocalization::Get(self, Key + std::to_string(i));
+        }
+        return;
+    }
     if (auto* image = self->GetComponent<engine::ui::Image>()) {
         filePath = XLocalization::Get(self, "FilePath");
         const std::string asset =

@@ -1,6 +1,7 @@
 // The front end played headless with the mouse, as a player would: the launch scene, the logo,
 // the menu, the mode select, the level select with a difficulty, and the first level; and the
-// back key closing popups before it leaves the menu.
+// back key closing popups before it leaves the menu. Each run starts fresh, so the menu opens
+// with the first day's login reward; the scripts close it with the back key first.
 
 #include <gtest/gtest.h>
 

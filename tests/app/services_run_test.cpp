@@ -72,12 +72,13 @@ TEST_F(ServicesRun, WithTheDefaultServicesNothingGoesOutAndAnalyticsAreWritten) 
     }
     // The run goes from the launch scene through the logo to the menu: the scene funnel reports
     // the menu as the launch scene starts and again as the menu loads, where the menu's own
-    // recorder reports it too.
+    // recorder reports it too; the first start's login reward pays day 1.
     std::vector<std::string> names;
     for (const auto& event : events) {
         names.push_back(event["name"]);
     }
-    ASSERT_EQ(names, (std::vector<std::string>{"MainMenu", "MainMenu", "EnteredMainMenu"}));
+    ASSERT_EQ(names, (std::vector<std::string>{"MainMenu", "MainMenu", "EnteredMainMenu",
+                                               "Reward Day 1"}));
     EXPECT_TRUE(events[0]["parameters"].is_object() && events[0]["parameters"].empty());
     EXPECT_LT(events[0]["gameTime"].get<double>(), 0.1);
     EXPECT_TRUE(events[0]["wallTime"].is_string());

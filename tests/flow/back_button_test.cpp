@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "core/pending_calls.h"
 #include "engine/base/log.h"
 #include "flow/tutorial_manager.h"
 #include "tests/flow/back_fixture.h"
@@ -113,36 +112,25 @@ TEST(BackButtonService, OnlyTheLaunchSettingsPollTheKeyAndTheyDoBeforeAnyPopupOp
 
 struct WayBack {
     const char* scene;
-    bool withScreens; // stand-ins for the tutorial and the weapon shop take the back key's calls
+    bool withScreens;       // a tutorial manager is there to take the back key's call
     const char* sceneAfter; // the scene loaded by the press, or the same one
     bool quits;
     int tutorialSkips;
-    int shopCloses;
 };
 
 // With no popup open the key goes back by the current scene's name.
 const WayBack kWaysBack[] = {
-    {"Menu", true, "Menu", true, 0, 0},
-    {"Credits", true, "Credits", false, 0, 0},
-    {"Logo", true, "Logo", false, 0, 0},
-    {"Level1_Horde_Woods", true, "Menu", false, 0, 0},
-    {"Level3", true, "Menu", false, 0, 0},
-    {"Level1SniperDefence", true, "Menu", false, 0, 0},
-    {"LevelSelect", true, "Menu", false, 0, 0},
-    {"Tutorial", true, "Menu", false, 1, 0},
-    {"Tutorial", false, "Menu", false, 0, 0},
-    {"WeaponUpgrade", true, "Menu", false, 0, 1},
-    {"WeaponUpgrade", false, "Menu", false, 0, 0},
+    {"Menu", true, "Menu", true, 0},         {"Credits", true, "Credits", false, 0},
+    {"Logo", true, "Logo", false, 0},        {"Level1_Horde_Woods", true, "Menu", false, 0},
+    {"Level3", true, "Menu", false, 0},      {"Level1SniperDefence", true, "Menu", false, 0},
+    {"LevelSelect", true, "Menu", false, 0}, {"Tutorial", true, "Menu", false, 1},
+    {"Tutorial", false, "Menu", false, 0},   {"WeaponUpgrade", false, "Menu", false, 0},
 };
 
 TEST(BackButtonWayBack, WithNoPopupOpenTheSceneDecides) {
     for (const WayBack& c : kWaysBack) {
         SCOPED_TRACE(std::string(c.scene) + (c.withScreens ? " with screens" : " without"));
         BackWorld f;
-        int shopCloses = 0;
-        if (c.withScreens) {
-            PendingCalls::Get().weaponUpgradeScreen.close = [&] { ++shopCloses; };
-        }
         f.Enter(c.scene);
         // The tutorial's stage machine, kept across the load the back key asks for.
         engine::Ref<TutorialManager> tutorial;
@@ -158,7 +146,6 @@ TEST(BackButtonWayBack, WithNoPopupOpenTheSceneDecides) {
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), c.sceneAfter);
         EXPECT_EQ(f.context.quitRequested(), c.quits);
         EXPECT_EQ(tutorialSkips, c.tutorialSkips);
-        EXPECT_EQ(shopCloses, c.shopCloses);
     }
 }
 

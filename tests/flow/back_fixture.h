@@ -9,7 +9,10 @@
 
 #include "core/launch_controller.h"
 #include "core/locator.h"
+#include "economy/daily_reward_manager.h"
+#include "economy/local_calendar.h"
 #include "engine/core/core.h"
+#include "engine/data/services.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
 #include "flow/back_button.h"
@@ -45,6 +48,12 @@ public:
 struct BackWorld {
     BackWorld() {
         engine::SetConsoleLogging(false);
+        // Today's login reward is paid, so the menu opens no reward popup to take the key.
+        const CalendarDay today = *CalendarDay::FromDate(2025, 6, 2);
+        LocalCalendar::Pin(today);
+        engine::PlayerPrefs::SetString(DailyRewardManager::kRewardedDayKey, today.WeekdayName());
+        engine::PlayerPrefs::SetInt(DailyRewardManager::kRewardedDayNumberKey, today.DayOfYear());
+        engine::PlayerPrefs::SetInt(DailyRewardManager::kDayCounterKey, 1);
         engine::GameObject::Create("Locator")->AddComponent<Locator>();
         context.BeginConstruction();
         launch = engine::GameObject::Create("LaunchController")->AddComponent<LaunchController>();
