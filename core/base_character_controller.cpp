@@ -23,6 +23,18 @@ const int BaseCharacterController::kickStateHash = engine::Animator::StringToHas
 const int BaseCharacterController::damageStateHash =
     engine::Animator::StringToHash("Damage.Reactions");
 
+namespace {
+
+// States at the top of the layer are keyed by their full path ("Base Layer.Idle"), states in a
+// sub-state machine by their path in the layer ("Combat.Punch"); either form finds them.
+template <class Map>
+auto CallbackFor(Map& callbacks, const engine::AnimatorStateInfo& state) {
+    const auto found = callbacks.find(state.fullPathHash());
+    return found != callbacks.end() ? found : callbacks.find(state.pathHash());
+}
+
+} // namespace
+
 TESSERA_REFLECT(BaseCharacterController) {
     t.Field("animController", &BaseCharacterController::animController);
     t.Field("timeSpentInIdle", &BaseCharacterController::timeSpentInIdle);
@@ -49,14 +61,14 @@ void BaseCharacterController::FixedUpdate() {
     if (state.fullPathHash() != currentBaseState.fullPathHash()) {
         const engine::AnimatorStateInfo previous = currentBaseState;
         currentBaseState = state;
-        if (auto leave = LeaveState.find(previous.fullPathHash()); leave != LeaveState.end()) {
+        if (auto leave = CallbackFor(LeaveState, previous); leave != LeaveState.end()) {
             leave->second(previous);
         }
-        if (auto enter = EnterState.find(state.fullPathHash()); enter != EnterState.end()) {
+        if (auto enter = CallbackFor(EnterState, state); enter != EnterState.end()) {
             enter->second(state);
         }
     }
-    if (auto step = UpdateState.find(currentBaseState.fullPathHash()); step != UpdateState.end()) {
+    if (auto step = CallbackFor(UpdateState, currentBaseState); step != UpdateState.end()) {
         step->second(deltaTime);
     }
     const float aim = targetEnemy ? 1.0f : 0.0f;

@@ -37,7 +37,8 @@ public:
     engine::Vector3 desiredOrientation;          // the facing the character turns toward
     float IKWeight = 0;                          // smoothed look-at weight
     float MotionType = 0; // smoothed presence of a target, 0 to 1; animator float "MotionType"
-    // Keyed by full-path state hash; not reflected.
+    // Keyed by the state's full path hash, or by its path in the layer for a state in a
+    // sub-state machine ("Combat.Punch"); not reflected.
     std::map<int, StateCallback> EnterState;
     std::map<int, StateCallback> LeaveState;
     std::map<int, StepCallback> UpdateState;

@@ -2,13 +2,13 @@
 
 #include "core/fps_player.h"
 #include "core/fps_rigid_body_walker.h"
-#include "core/input_hooks.h"
 #include "core/locator.h"
 #include "core/movement.h"
 #include "core/touch_controls.h"
 #include "engine/input/virtual_input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "flow/ui_game_play.h"
 
 namespace game {
 
@@ -27,12 +27,12 @@ void BounceEffect::Start() {
         player = found;
     }
     walker = gameObject()->GetComponentInParent<FPSRigidBodyWalker>();
-    joystick = GetInputHooks().joystick;
+    joystick = UIGamePlay::HudJoystick();
 }
 
 void BounceEffect::Update() {
     if (!joystick) {
-        joystick = GetInputHooks().joystick; // the HUD may come up after the player
+        joystick = UIGamePlay::HudJoystick(); // the HUD may come up after the player
     }
     if (!walker || !walker->capsule) {
         return;

@@ -1,12 +1,10 @@
 #include "core/forward_collision.h"
 
-#include "core/input_hooks.h"
-
-#include "core/movement.h"
 #include "core/touch_controls.h"
 #include "engine/input/virtual_input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "flow/ui_game_play.h"
 
 namespace game {
 
@@ -36,8 +34,7 @@ void ForwardCollision::Set(engine::Transform& playerTransform,
     transform = &playerTransform;
     capsule = &playerCapsule;
     startCapsuleHeight = playerCapsule.height();
-    const TouchInterfaceHooks& hooks = TouchInterfaceHooks::Hooks();
-    joystick = hooks.gamePlayJoystick ? hooks.gamePlayJoystick() : GetInputHooks().joystick;
+    joystick = UIGamePlay::HudJoystick();
 }
 
 void ForwardCollision::Update() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/camera_kick.h"
 #include "core/data.h"
@@ -12,6 +13,7 @@
 #include "core/legacy_texts.h"
 #include "core/level_load_fade.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/scene_management.h"
 #include "core/smooth_mouse_look.h"
@@ -27,12 +29,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "engine/window/screen.h"
+#include "flow/time_manager.h"
+#include "flow/ui_game_play.h"
+#include "flow/ui_information_manager.h"
+#include "flow/ui_manager.h"
 
 namespace game {
-
-FPSPlayerHooks& FPSPlayerHooks::Hooks() {
-    return engine::Context::Current().State<FPSPlayerHooks>();
-}
 
 TESSERA_REFLECT(FPSPlayer) {
     t.Field("launchController", &FPSPlayer::launchController);
@@ -180,28 +182,46 @@ float Now() {
     return engine::Time::time();
 }
 
+// A text of the live HUD text registry; nullptr without the registry or the text.
+engine::ui::Text* HudText(engine::Ref<engine::ui::Text> UIInformationManager::*text) {
+    UIInformationManager* info = UIInformationManager::Instance();
+    return info ? (info->*text).get() : nullptr;
+}
+
+void SetTimerColor(const engine::Color& color) {
+    if (engine::ui::Text* timer = HudText(&UIInformationManager::m_TimerText))
+        timer->SetColor(color);
+}
+
+// A level's entry of the TimeManager's records; nullopt when the records do not reach it.
+std::optional<int> Record(const std::vector<int>& records, int index) {
+    if (index < 0 || index >= static_cast<int>(records.size()))
+        return std::nullopt;
+    return records[static_cast<std::size_t>(index)];
+}
+
 } // namespace
 
-engine::Component* FPSPlayer::UI() const {
-    return managerUI ? managerUI.get() : nullptr;
+UIManager* FPSPlayer::UI() const {
+    return managerUI.get();
 }
 
 void FPSPlayer::ShowHealth() {
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
     const int rounded = RoundHalfEven(hitPoints);
-    if (hooks.setHealthText)
-        hooks.setHealthText("血量: " + std::to_string(rounded), HealthTextColor(hitPoints));
-    if (hooks.setHealth && UI())
-        hooks.setHealth(*UI(), rounded, 100);
+    if (engine::ui::Text* text = HudText(&UIInformationManager::m_HealthText)) {
+        text->SetText("血量: " + std::to_string(rounded));
+        text->SetColor(HealthTextColor(hitPoints));
+    }
+    if (UIManager* ui = UI())
+        ui->SetHealth(rounded, 100);
 }
 
 void FPSPlayer::ShowPain() {
     if (!painFadeObj)
         return;
     painFadeObj->SetActive(true);
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
-    if (hooks.resetBloodFade)
-        hooks.resetBloodFade(*painFadeObj);
+    if (const auto& resetFade = PendingCalls::Get().bloodController.resetFade)
+        resetFade(*painFadeObj);
 }
 
 void FPSPlayer::Fade(const engine::Color& color, float fadeLength, bool fadeIn) {
@@ -263,18 +283,19 @@ void FPSPlayer::ApplyDamage(int damage) {
     // neither hurt nor open the popup again.
     if (hitPoints < 1)
         return;
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
-    const int armor = hooks.armorPowerUp ? hooks.armorPowerUp() : 0;
+    const auto& armorPowerUp = PendingCalls::Get().powerUp.armor;
+    const int armor = armorPowerUp ? armorPowerUp() : 0;
     const float taken = static_cast<float>(damage) * (1 - 0.33f * static_cast<float>(armor));
 
     // Lethal is judged on what the hit really takes, so an armoured survivor gets no popup.
     if (hitPoints - taken <= 0) {
-        const int ads = hooks.getAdsCount && UI() ? hooks.getAdsCount(*UI()) : 0;
-        engine::Log("COUNT!!!!!!!!!!!!!!!!!: " + std::to_string(ads));
-        if (hooks.setAdsCount && UI())
-            hooks.setAdsCount(*UI(), 0);
-        if (hooks.showSaveMe && UI())
-            hooks.showSaveMe(*UI());
+        UIManager* ui = UI();
+        engine::Log("COUNT!!!!!!!!!!!!!!!!!: " + std::to_string(ui ? ui->AdsCount() : 0));
+        if (ui) {
+            ui->SetAdsCount(0);
+            if (engine::Component* saveMe = ui->saveMe.get())
+                saveMe->gameObject()->SetActive(true);
+        }
         engine::Log("玩家挂了");
     }
 
@@ -326,17 +347,16 @@ void FPSPlayer::setInvencibilityTimer(int invencibilityTime) {
 }
 
 engine::Routine FPSPlayer::resetInvencibility(int count) {
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
     invencibilityActive = true;
-    if (hooks.setInvulnerabilityPanelStatus && UI())
-        hooks.setInvulnerabilityPanelStatus(*UI(), true);
+    if (UIManager* ui = UI())
+        ui->SetInvulnerabilityPanelStatus(true);
     while (true) {
-        if (hooks.updateInvulnerabilityShieldText && UI())
-            hooks.updateInvulnerabilityShieldText(*UI(), count);
+        if (UIManager* ui = UI())
+            ui->UpdateInvulnerabilityShieldText(std::to_string(count));
         if (count <= 0) {
             invencibilityActive = false;
-            if (hooks.setInvulnerabilityPanelStatus && UI())
-                hooks.setInvulnerabilityPanelStatus(*UI(), false);
+            if (UIManager* ui = UI())
+                ui->SetInvulnerabilityPanelStatus(false);
             co_return;
         }
         co_await engine::WaitForSeconds{1};
@@ -345,9 +365,8 @@ engine::Routine FPSPlayer::resetInvencibility(int count) {
 }
 
 void FPSPlayer::Die() {
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
-    if (hooks.noPowerUp)
-        hooks.noPowerUp();
+    if (const auto& noPowerUp = PendingCalls::Get().powerUp.noPowerUp)
+        noPowerUp();
     bulletTimeActive = false;
     if (FPSWalkerComponent) {
         FPSWalkerComponent->inputX = 0;
@@ -423,29 +442,25 @@ int FPSPlayer::CountingDownSeconds() const {
 }
 
 void FPSPlayer::UISetTapElement(bool activeTap, bool activeLabel, engine::Sprite* sprite) {
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
     if (!gamePlayUI) {
         engine::Log("FPSPlayer.UISetTapElement.gameplay: null -> locating");
-        if (hooks.findGamePlayUI)
-            gamePlayUI = hooks.findGamePlayUI();
+        gamePlayUI = Locator::Get<UIGamePlay>();
         engine::Log(std::string("FPSPlayer.UISetTapElement.gameplay: ") +
                     (gamePlayUI ? gamePlayUI->name() : std::string("null")) +
                     " -> setup attempted");
         Locator::PrintAllServices(gameObject());
         if (!gamePlayUI) {
             engine::LogError("FPSPlayer.UISetTapElement.gameplay: null -> Exiting");
-            if (hooks.findGamePlayUIInScene)
-                gamePlayUI = hooks.findGamePlayUIInScene();
+            gamePlayUI = engine::FindObjectOfType<UIGamePlay>();
         }
     }
-    if (gamePlayUI && hooks.setTapElement)
-        hooks.setTapElement(*gamePlayUI, activeTap, activeLabel, sprite);
+    if (UIGamePlay* hud = gamePlayUI.get())
+        hud->SetTapElement(activeTap, activeLabel, sprite);
 }
 
 void FPSPlayer::SetCrosshairShown(bool shown) {
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
-    if (gamePlayUI && hooks.setCrosshair)
-        hooks.setCrosshair(*gamePlayUI, shown);
+    if (UIGamePlay* hud = gamePlayUI.get())
+        hud->SetCrosshair(shown);
 }
 
 void FPSPlayer::UpdateReticle(bool reticleType) {
@@ -456,9 +471,8 @@ void FPSPlayer::UpdateReticle(bool reticleType) {
 
 void FPSPlayer::ShowSuccess() {
     engine::Log("显示成功界面");
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
-    if (hooks.showSuccessForm && UI())
-        hooks.showSuccessForm(*UI());
+    if (UIManager* ui = UI(); ui && ui->SuccessForm)
+        ui->SuccessForm->SetActive(true);
 }
 
 // --- lifecycle ---
@@ -468,12 +482,9 @@ void FPSPlayer::Awake() {
 }
 
 void FPSPlayer::Start() {
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
     launchController = Locator::Get<LaunchController>();
-    if (hooks.findUIManager)
-        managerUI = hooks.findUIManager();
-    if (hooks.findGamePlayUI)
-        gamePlayUI = hooks.findGamePlayUI();
+    managerUI = Locator::Get<UIManager>();
+    gamePlayUI = Locator::Get<UIGamePlay>();
     if (engine::Camera* camera = engine::Camera::main())
         cameraTransform = camera->transform();
     else
@@ -689,10 +700,10 @@ void FPSPlayer::UpdateCrosshair() {
 }
 
 engine::Sprite* FPSPlayer::TapSpriteFor(engine::GameObject& usable) {
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
-    if (!gamePlayUI)
+    const UIGamePlay* hud = gamePlayUI.get();
+    if (!hud)
         return nullptr;
-    engine::Sprite* tap = hooks.tapSprite ? hooks.tapSprite(*gamePlayUI) : nullptr;
+    engine::Sprite* tap = hud->tapSprite();
     const WeaponPickupC17* pickup = usable.GetComponent<WeaponPickupC17>();
     if (!pickup || !weaponManager)
         return tap;
@@ -705,7 +716,7 @@ engine::Sprite* FPSPlayer::TapSpriteFor(engine::GameObject& usable) {
                           ((!owned && useSwapReticle) || (owned && !pickup->removeOnUse));
     if (!replaces)
         return tap;
-    return hooks.swapSprite ? hooks.swapSprite(*gamePlayUI) : nullptr;
+    return hud->sawpSprite();
 }
 
 void FPSPlayer::UpdateUseRay() {
@@ -747,11 +758,8 @@ void FPSPlayer::UpdateUseRay() {
 }
 
 engine::Routine FPSPlayer::LevelClock() {
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
-    engine::Ref<engine::Component> timeManager;
-    if (hooks.findTimeManager)
-        timeManager = hooks.findTimeManager();
-    if (!timeManager || (hooks.isTutorialScene && hooks.isTutorialScene())) {
+    const engine::Ref<TimeManager> timeManager = TimeManager::Instance();
+    if (!timeManager || SceneManagement::IsTutorial()) {
         m_CurrentMinutes = m_CurrentSeconds = 0;
         countingDownMinutes = countingDownSeconds = 0;
         co_return;
@@ -764,8 +772,7 @@ engine::Routine FPSPlayer::LevelClock() {
     m_CurrentMinutes = m_CurrentSeconds = 0;
     if (modeScene) {
         engine::Log("<color=blue><b>Using not normal time manager</b></color>");
-        if (hooks.setLevelIndex)
-            hooks.setLevelIndex(*timeManager, 1);
+        timeManager->m_LevelIndex = 1;
         countingDownMinutes = 15;
         countingDownSeconds = 0;
     } else {
@@ -775,12 +782,9 @@ engine::Routine FPSPlayer::LevelClock() {
         const int index = hasDigit ? sceneName[5] - '0' - 1 : -1;
         std::optional<int> minutes, seconds;
         if (index >= 0) {
-            if (hooks.setLevelIndex)
-                hooks.setLevelIndex(*timeManager, index);
-            if (hooks.minutesToBeat)
-                minutes = hooks.minutesToBeat(*timeManager, index);
-            if (hooks.secondsToBeat)
-                seconds = hooks.secondsToBeat(*timeManager, index);
+            timeManager->m_LevelIndex = index;
+            minutes = Record(timeManager->m_MinutesToBeat, index);
+            seconds = Record(timeManager->m_SecondsToBeat, index);
         }
         if (minutes && seconds) {
             countingDownMinutes = *minutes;
@@ -792,8 +796,7 @@ engine::Routine FPSPlayer::LevelClock() {
         }
     }
 
-    if (hooks.setTimerTextColor)
-        hooks.setTimerTextColor(kWhite);
+    SetTimerColor(kWhite);
     while (true) {
         co_await engine::WaitForSeconds{1};
         if (++m_CurrentSeconds >= 60) {
@@ -809,11 +812,11 @@ engine::Routine FPSPlayer::LevelClock() {
             }
         } else if (countingDownSeconds > 0) {
             --countingDownSeconds;
-        } else if (hooks.setTimerTextColor) {
-            hooks.setTimerTextColor(kRed);
+        } else {
+            SetTimerColor(kRed);
         }
-        if (hooks.setTimerText)
-            hooks.setTimerText(ClockText(countingDownMinutes, countingDownSeconds));
+        if (engine::ui::Text* timer = HudText(&UIInformationManager::m_TimerText))
+            timer->SetText(ClockText(countingDownMinutes, countingDownSeconds));
     }
 }
 
@@ -841,15 +844,15 @@ void FPSPlayer::OnGUI() {
 }
 
 void FPSPlayer::OnTriggerEnter(engine::Collider& other) {
-    const FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
+    const PendingCalls::ProbPrefabsSrcCalls& loot = PendingCalls::Get().probPrefabsSrc;
     engine::GameObject& obj = *other.gameObject();
-    if (obj.name() == "PropPrefab" && hooks.lootItemType) {
-        if (const std::optional<int> type = hooks.lootItemType(obj)) {
+    if (obj.name() == "PropPrefab" && loot.itemType) {
+        if (const std::optional<int> type = loot.itemType(obj)) {
             _ItemType = *type;
             engine::Log("玩家碰到道具类型" +
-                        (hooks.itemTypeName ? hooks.itemTypeName(*type) : std::to_string(*type)));
-            if (hooks.showSearchForm && UI())
-                hooks.showSearchForm(*UI());
+                        (loot.itemTypeName ? loot.itemTypeName(*type) : std::to_string(*type)));
+            if (UIManager* ui = UI(); ui && ui->SerchForm)
+                ui->SerchForm->SetActive(true);
             triggerObj = &obj;
         }
     }

@@ -3,12 +3,9 @@
 // restart, the game's time scale (pause and bullet time), the zoom decision, the crosshair and
 // the "tap" reticle, the use ray, the loot-mode triggers and the level clock.
 //
-// The UI root (UIManager, UIGamePlay, UIInformationManager, BloodController), the level's
-// TimeManager, the start power-ups (PowerUp) and the loot spots (ProbPrefabsSrc) live in later
-// folders; the player reaches them through FPSPlayerHooks below.
+// It shows what it does on the UI root (UIManager), the in-level HUD (UIGamePlay) and the HUD
+// texts (UIInformationManager), and reads its time to beat from the level's TimeManager.
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,94 +28,18 @@ class InputControl;
 class LaunchController;
 class PlayerWeapons;
 class SmoothMouseLook;
+class UIGamePlay;
+class UIManager;
 class WeaponEffects;
 class WorldRecenter;
-
-// Calls from the player into the later folders. Filled by the folder that owns the type when it
-// loads; kept per engine context. A caller checks that a hook is set and otherwise uses the
-// default given on each line. Component& arguments are the live UIManager / UIGamePlay /
-// TimeManager the player holds; references are valid for the call only.
-struct FPSPlayerHooks {
-    // --- UIManager (flow) ---
-    // The UIManager from the Locator. Unset: empty.
-    std::function<engine::Ref<engine::Component>()> findUIManager;
-    // UIManager.adsCount read / written (the lethal-hit log and reset). Unset: 0 / skipped.
-    std::function<int(engine::Component& managerUI)> getAdsCount;
-    std::function<void(engine::Component& managerUI, int count)> setAdsCount;
-    // Shows UIManager.saveMe, the revive popup. Unset: skipped.
-    std::function<void(engine::Component& managerUI)> showSaveMe;
-    // UIManager.SetHealth(rounded hit points, bar maximum 100). Unset: skipped.
-    std::function<void(engine::Component& managerUI, int health, int maximum)> setHealth;
-    // UIManager.SetInvulnerabilityPanelStatus(shown). Unset: skipped.
-    std::function<void(engine::Component& managerUI, bool shown)> setInvulnerabilityPanelStatus;
-    // UIManager.UpdateInvulnerabilityShieldText(seconds left). Unset: skipped.
-    std::function<void(engine::Component& managerUI, int count)> updateInvulnerabilityShieldText;
-    // Shows UIManager.SuccessForm_ (loot mode). Unset: skipped.
-    std::function<void(engine::Component& managerUI)> showSuccessForm;
-    // Shows UIManager.SerchForm (loot mode). Unset: skipped.
-    std::function<void(engine::Component& managerUI)> showSearchForm;
-
-    // --- UIInformationManager, the HUD text record (flow) ---
-    // m_HealthText: text and colour. Unset: skipped.
-    std::function<void(const std::string& text, const engine::Color& color)> setHealthText;
-    // m_TimerText: text / colour. Unset: skipped.
-    std::function<void(const std::string& text)> setTimerText;
-    std::function<void(const engine::Color& color)> setTimerTextColor;
-
-    // --- UIGamePlay, the in-level HUD record (flow) ---
-    // The UIGamePlay from the Locator. Unset: empty.
-    std::function<engine::Ref<engine::Component>()> findGamePlayUI;
-    // The first UIGamePlay found in the scene (the fallback of UISetTapElement). Unset: empty.
-    std::function<engine::Ref<engine::Component>()> findGamePlayUIInScene;
-    // Shows or hides the tap icon and the tap label and sets the icon's sprite (nullptr keeps
-    // it). Unset: skipped.
-    std::function<void(engine::Component& gamePlayUI, bool activeTap, bool activeLabel,
-                       engine::Sprite* sprite)>
-        setTapElement;
-    // Shows or hides the crosshair. Unset: skipped.
-    std::function<void(engine::Component& gamePlayUI, bool shown)> setCrosshair;
-    // The tap sprite and the swap sprite. Unset: nullptr.
-    std::function<engine::Sprite*(engine::Component& gamePlayUI)> tapSprite;
-    std::function<engine::Sprite*(engine::Component& gamePlayUI)> swapSprite;
-
-    // --- BloodController on the blood overlay (flow) ---
-    // BloodController.ResetFade on painFadeObj (already shown by the caller). Unset: skipped.
-    std::function<void(engine::GameObject& painFadeObj)> resetBloodFade;
-
-    // --- TimeManager (flow) ---
-    // The live TimeManager. Unset: empty (the clock then reads 0).
-    std::function<engine::Ref<engine::Component>()> findTimeManager;
-    // TimeManager.m_LevelIndex written.
-    std::function<void(engine::Component& timeManager, int levelIndex)> setLevelIndex;
-    // m_MinutesToBeat[index] / m_SecondsToBeat[index]; nullopt when index is out of range.
-    // Unset: nullopt.
-    std::function<std::optional<int>(engine::Component& timeManager, int index)> minutesToBeat;
-    std::function<std::optional<int>(engine::Component& timeManager, int index)> secondsToBeat;
-    // Whether the active scene is the tutorial (flow). Unset: false.
-    std::function<bool()> isTutorialScene;
-
-    // --- PowerUp (economy) ---
-    // PowerUp.armor: 1 while the armour power-up is active, else 0. Unset: 0.
-    std::function<int()> armorPowerUp;
-    // PowerUp.NoPowerUp(): clears the start power-ups on death. Unset: skipped.
-    std::function<void()> noPowerUp;
-
-    // --- ProbPrefabsSrc on a loot spot (flow) ---
-    // The item type (ItemType as int) of the object's ProbPrefabsSrc; nullopt when it has none.
-    std::function<std::optional<int>(engine::GameObject& obj)> lootItemType;
-    // The ItemType value name, for the log. Unset: the number.
-    std::function<std::string(int itemType)> itemTypeName;
-
-    static FPSPlayerHooks& Hooks();
-};
 
 class FPSPlayer : public engine::Behaviour {
     TESSERA_TYPE(FPSPlayer, engine::Behaviour)
 public:
     // --- collaborators, fetched when it starts ---
     engine::Ref<LaunchController> launchController;     // from the Locator
-    engine::Ref<engine::Component> managerUI;           // UIManager (flow), from the Locator
-    engine::Ref<engine::Component> gamePlayUI;          // UIGamePlay (flow), from the Locator
+    engine::Ref<UIManager> managerUI;                   // from the Locator
+    engine::Ref<UIGamePlay> gamePlayUI;                 // from the Locator
     engine::Ref<engine::Transform> cameraTransform;     // the main camera's
     engine::Ref<Ironsights> IronsightsComponent;        // on this object
     engine::Ref<InputControl> InputComponent;           // on this object
@@ -265,7 +186,7 @@ private:
     template <class Text>
     void ShowNeed(const engine::Ref<engine::GameObject>& overlay, float points,
                   const std::vector<engine::Color>& ownColors);
-    engine::Component* UI() const; // managerUI, or nullptr while it is missing
+    UIManager* UI() const; // managerUI, or nullptr while it is missing
 
     float maxHungerPoints = 100; // hunger at which starving begins
     float maxThirstPoints = 100; // thirst at which thirst damage begins

@@ -11,6 +11,7 @@
 #include "core/ironsights.h"
 #include "core/locator.h"
 #include "core/movement.h"
+#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/smooth_mouse_look.h"
 #include "core/water_zone.h"
@@ -21,12 +22,9 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "flow/ui_manager.h"
 
 namespace game {
-
-WalkerHooks& WalkerHooks::Hooks() {
-    return engine::Context::Current().State<WalkerHooks>();
-}
 
 TESSERA_REFLECT(FPSRigidBodyWalker) {
     // Movement's physics step must see the velocity this step's correction was computed from:
@@ -193,9 +191,7 @@ void FPSRigidBodyWalker::Awake() {
 }
 
 void FPSRigidBodyWalker::Start() {
-    const WalkerHooks& hooks = WalkerHooks::Hooks();
-    if (hooks.findUIManager)
-        managerUI = hooks.findUIManager();
+    managerUI = Locator::Get<UIManager>();
     if (!capsule)
         capsule = GetComponent<engine::CapsuleCollider>();
     if (!leanCol && leanObj)
@@ -303,10 +299,6 @@ bool FPSRigidBodyWalker::ProneLookBlocked() const {
 }
 
 bool FPSRigidBodyWalker::DirectionFlag(InterfaceDirection direction) const {
-    const TouchInterfaceHooks& hooks = TouchInterfaceHooks::Hooks();
-    if (hooks.getDirection) {
-        return hooks.getDirection(direction);
-    }
     if (UIInputManager::Exists()) {
         switch (direction) {
         case InterfaceDirection::Left:
@@ -342,8 +334,8 @@ bool FPSRigidBodyWalker::DirectionFlag(InterfaceDirection direction) const {
 
 void FPSRigidBodyWalker::Update() {
     forwardCollision.Update();
-    const WalkerHooks& hooks = WalkerHooks::Hooks();
-    limitedSprint = (hooks.speedPowerUp ? hooks.speedPowerUp() : 0) == 0;
+    const auto& speedPowerUp = PendingCalls::Get().powerUp.speed;
+    limitedSprint = (speedPowerUp ? speedPowerUp() : 0) == 0;
 
     if (!InputComponent)
         return;
@@ -516,9 +508,8 @@ void FPSRigidBodyWalker::UpdateJump() {
 // The physics step
 
 void FPSRigidBodyWalker::FixedUpdate() {
-    const WalkerHooks& hooks = WalkerHooks::Hooks();
-    if (engine::Component* ui = managerUI.get(); ui && hooks.setStamina)
-        hooks.setStamina(*ui, staminaForSprintAmt, staminaForSprint);
+    if (UIManager* ui = managerUI.get())
+        ui->SetStamina(staminaForSprintAmt, staminaForSprint);
     if (engine::Time::timeScale() <= 0)
         return;
     engine::Rigidbody* body = rigidbody_.get();
@@ -725,9 +716,10 @@ void FPSRigidBodyWalker::UpdateSpeed() {
     Movement* mover = movement.get();
     if (!mover)
         return;
-    const WalkerHooks& hooks = WalkerHooks::Hooks();
-    const float powerUp = hooks.speedPowerUp ? static_cast<float>(hooks.speedPowerUp()) : 0.0f;
-    const float percentage = hooks.speedIncreasePercentage ? hooks.speedIncreasePercentage() : 0;
+    const PendingCalls::PowerUpCalls& speedUp = PendingCalls::Get().powerUp;
+    const float powerUp = speedUp.speed ? static_cast<float>(speedUp.speed()) : 0.0f;
+    const float percentage =
+        speedUp.speedIncreasePercentage ? speedUp.speedIncreasePercentage() : 0;
     const float factor = 1 + percentage * powerUp;
     const float dt = engine::Time::deltaTime();
 
@@ -739,9 +731,7 @@ void FPSRigidBodyWalker::UpdateSpeed() {
     if (swimming) {
         target = swimSpeed * factor;
     } else {
-        const TouchInterfaceHooks& touch = TouchInterfaceHooks::Hooks();
-        const bool fastWalk = touch.getFastWalk ? touch.getFastWalk() : true;
-        if (!fastWalk)
+        if (!UIInputManager::GetFastWalk())
             target = m_SlowWalkSpeed * factor;
     }
     mover->speed = ApproachSpeed(mover->speed, target, 16, 0.1f, dt);

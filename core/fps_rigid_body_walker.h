@@ -16,10 +16,8 @@
 // the pickups, the tutorial and the trigger components; the water zone, the ladders and the edge
 // climb triggers write into it. Keep every name.
 //
-// The HUD (UIManager) and the start power-ups (PowerUp) live in later folders and are reached
-// through WalkerHooks below.
-
-#include <functional>
+// It shows its stamina on the UI root (UIManager) and reads the touch interface's direction
+// buttons (UIInputManager) and the speed power-up.
 
 #include "core/forward_collision.h"
 #include "core/movement.h"
@@ -38,29 +36,13 @@ class FPSPlayer;
 class Footsteps;
 class InputControl;
 class SmoothMouseLook;
+class UIManager;
 class Weapon;
 class WorldRecenter;
 
 // How the sprint input works: held, toggled by a tap, or both (a tap latches, a hold lasts while
 // held). FPSRigidBodyWalker::sprintType.
 TESSERA_ENUM(WalkerSprintType, int, hold = 0, toggle = 1, both = 2)
-
-// Calls from the walker into the later folders. Filled by the folder that owns the type when it
-// loads; kept per engine context. A caller checks that a hook is set and otherwise uses the
-// default given on each line.
-struct WalkerHooks {
-    // The UIManager from the Locator (empty Ref when there is none). Unset: empty.
-    std::function<engine::Ref<engine::Component>()> findUIManager;
-    // UIManager.SetStamina(current, maximum), every physics step. Unset: skipped.
-    std::function<void(engine::Component& managerUI, float current, float maximum)> setStamina;
-    // PowerUp.speed: 1 while the speed power-up is active, else 0. Unset: 0.
-    std::function<int()> speedPowerUp;
-    // PowerUp.speedIncreasePercentage: the speed power-up's added fraction (0.25 is +25%).
-    // Unset: 0.
-    std::function<float()> speedIncreasePercentage;
-
-    static WalkerHooks& Hooks();
-};
 
 // Component on the player object ("FPS Player"); registers in the Locator when created.
 class FPSRigidBodyWalker : public engine::Behaviour {
@@ -70,7 +52,7 @@ public:
 
     // --- Collaborators. Fetched when it starts unless noted; CameraObj, mainObj and leanObj are
     // scene references. ---
-    engine::Ref<engine::Component> managerUI;     // UIManager (flow), from the Locator
+    engine::Ref<UIManager> managerUI;             // from the Locator
     engine::Ref<engine::CapsuleCollider> capsule; // the body's capsule, on this object
     engine::Ref<engine::CapsuleCollider> leanCol; // the capsule on leanObj
     engine::Ref<engine::Transform> myTransform;
@@ -273,7 +255,7 @@ private:
     bool Restarting() const;       // the player's restart has fired
     float CameraHeight() const;    // the main camera's height above the position
     bool ProneLookBlocked() const; // prone and looking up steeply: no movement input
-    // The interface direction flags through the touch interface hooks (false when unset).
+    // The touch interface's direction flags (UIInputManager); false without one.
     bool DirectionFlag(InterfaceDirection direction) const;
     void SurfaceFromWater();
 

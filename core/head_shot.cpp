@@ -2,12 +2,9 @@
 
 #include "core/stats.h"
 #include "engine/base/log.h"
+#include "flow/ui_manager.h"
 
 namespace game {
-
-HeadShotHooks& HeadShotHooks::Hooks() {
-    return engine::Context::Current().State<HeadShotHooks>();
-}
 
 TESSERA_REFLECT(HeadShot) {
     t.Field("curEnemyDmg", &HeadShot::curEnemyDmg);
@@ -22,9 +19,8 @@ void HeadShot::Start() {
         // The weapon skips the damage of a head without health; say so once, here.
         engine::LogWarning(name() + ": HeadShot found no Stats on itself or a parent");
     }
-    const auto& hooks = HeadShotHooks::Hooks();
-    if (hooks.headshotCanvas) {
-        headShotCanvas = hooks.headshotCanvas();
+    if (const UIManager* root = UIManager::instance()) {
+        headShotCanvas = root->m_HeadshotCanvas;
     }
 }
 

@@ -1,11 +1,12 @@
 #include "core/hide_joystick.h"
 
-#include "core/input_hooks.h"
 #include "core/touch_controls.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui.h"
+#include "flow/time_manager.h"
+#include "flow/ui_game_play.h"
 
 namespace game {
 
@@ -54,6 +55,7 @@ void HideJoystick::Start() {
     }
     if (engine::ui::Image* image = area.get())
         image->SetRaycastTarget(false);
+    timeManager = TimeManager::Instance();
 }
 
 void HideJoystick::Update() {
@@ -77,14 +79,16 @@ void HideJoystick::OnDisable() {
         image->SetRaycastTarget(true);
     // Leaving the sniper setup gives the level clock its usual first target back. Levels
     // without a clock have nothing to reset.
-    if (const auto& setFirstTimeToBeat = GetInputHooks().setFirstTimeToBeat)
-        setFirstTimeToBeat(4, 40);
+    if (TimeManager* records = timeManager.get()) {
+        records->SetMinutes(0, 4);
+        records->SetSeconds(0, 40);
+    }
 }
 
 TESSERA_REFLECT(JoystickCheck) {}
 
 void JoystickCheck::Start() {
-    joystick = GetInputHooks().joystick;
+    joystick = UIGamePlay::HudJoystick();
     Joystick* stick = joystick.get();
     if (!stick) {
         engine::LogWarning("JoystickCheck: the HUD has no joystick to show or hide", this);

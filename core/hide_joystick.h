@@ -1,7 +1,9 @@
 #pragma once
 // Scene components that show or hide the on-screen stick per mode: HideJoystick hides it in
 // sniper levels (where the player never walks) when the scene asks for it and gives it back when
-// switched off; JoystickCheck shows it only in the horde level and keeps it switched on.
+// switched off, when it also gives the level's TimeManager its usual first time to beat;
+// JoystickCheck shows the HUD's stick (UIGamePlay) only in the horde level and keeps it switched
+// on.
 
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ class Image;
 namespace game {
 
 class Joystick;
+class TimeManager;
 
 class HideJoystick : public engine::Behaviour {
     TESSERA_TYPE(HideJoystick, engine::Behaviour)
@@ -30,6 +33,7 @@ private:
 
     std::vector<engine::Ref<engine::GameObject>> parts; // knob, then base
     engine::Ref<engine::ui::Image> area;
+    engine::Ref<TimeManager> timeManager; // the level's, when it starts
 };
 
 class JoystickCheck : public engine::Behaviour {

@@ -2,14 +2,15 @@
 
 #include <cmath>
 
-#include "core/input_hooks.h"
 #include "core/touch_controls.h"
 #include "core/ui_input_manager.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/core/time.h"
+#include "engine/data/services.h"
 #include "engine/input/input.h"
 #include "engine/input/virtual_input.h"
+#include "flow/ui_manager.h"
 
 namespace game {
 
@@ -76,6 +77,14 @@ float TouchLookFactor(float pitch, float slow1, float slow2) {
     if (pitch > 30 && pitch < 330)
         return slow1;
     return 1;
+}
+
+float TouchCameraSensitivity() {
+    const UIManager* root = UIManager::instance();
+    if (const engine::ui::Slider* slider = root ? root->m_CameraSlider.get() : nullptr)
+        return slider->value() * 0.1f;
+    // The slider stores a whole number; 10 is its untouched setting, i.e. 1.0.
+    return static_cast<float>(engine::PlayerPrefs::GetInt("Camera", 10)) * 0.1f;
 }
 
 TESSERA_REFLECT(InputIntents) {
@@ -197,7 +206,8 @@ void InputIntents::ReadKeyboard() {
 }
 
 bool InputControl::TouchButtonsShown() {
-    const engine::GameObject* group = GetInputHooks().gameplayButtons.get();
+    const UIManager* root = UIManager::instance();
+    const engine::GameObject* group = root ? root->m_GamePlayButtons.get() : nullptr;
     if (!group || !group->activeInHierarchy())
         return false;
     if (UIInputManager::Exists())
@@ -232,7 +242,8 @@ void InputControl::ReadTouch() {
     }
     const float factor = TouchLookFactor(pitch, m_XLookSlow1, m_XLookSlow2);
     const float sensitivity = TouchCameraSensitivity();
-    const Input_SlideOnImage* slide = GetInputHooks().slide.get();
+    const UIManager* root = UIManager::instance();
+    const Input_SlideOnImage* slide = root ? root->_Slide.get() : nullptr;
     if (!slide)
         slide = _Slide.get();
     const Vector2 swipe = slide ? slide->m_delta : Vector2(0, 0);

@@ -20,6 +20,9 @@ float LookAcceleration(float value, float smoothDeltaTime);
 // The touch-look slow-down for a camera pitch in degrees [0, 360): looking steeply up or down
 // turns more gently, so aiming near the feet or the sky stays controllable.
 float TouchLookFactor(float pitch, float slow1, float slow2);
+// The look sensitivity of the touch path: the interface root's camera slider times 0.1, or the
+// stored "Camera" setting times 0.1 when there is no slider.
+float TouchCameraSensitivity();
 
 // The intents both input components publish, and the keyboard, mouse and gamepad reading
 // they share. The player, the walker, the weapons and the camera read these fields.
@@ -70,7 +73,7 @@ private:
 class InputControl : public InputIntents {
     TESSERA_TYPE(InputControl, InputIntents)
 public:
-    // Read only when the interface root lends no swipe area (see InputHooks::slide).
+    // Read only when the interface root (UIManager::_Slide) has no swipe area.
     engine::Ref<Input_SlideOnImage> _Slide;
     bool keyboard = true; // false: touch
 

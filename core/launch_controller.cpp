@@ -5,6 +5,7 @@
 
 #include "core/locator.h"
 #include "engine/data/services.h"
+#include "flow/back_button.h"
 
 namespace game {
 
@@ -30,10 +31,6 @@ TESSERA_REFLECT(LaunchController) {
     t.Operation("GooglePlayLogout", &LaunchController::GooglePlayLogout);
 }
 
-LaunchControllerHooks& LaunchControllerHooks::Hooks() {
-    return engine::Context::Current().State<LaunchControllerHooks>();
-}
-
 LaunchController* LaunchController::Instance() {
     return Slot().instance.get();
 }
@@ -56,11 +53,7 @@ void LaunchController::Start() {
 }
 
 void LaunchController::Update() {
-    // A copy: the back key may close the service that lent the hook.
-    const std::function<void()> pump = LaunchControllerHooks::Hooks().pumpBackButton;
-    if (pump) {
-        pump();
-    }
+    BackButton::Update();
 }
 
 std::string LaunchController::Email() const {

@@ -3,22 +3,11 @@
 // two launch flags to the preference store when it starts and drives the back key each frame.
 // A copy in a later scene removes its own object as soon as it is created.
 
-#include <functional>
 #include <string>
 
 #include "engine/core/core.h"
 
 namespace game {
-
-// What the front end lends the launch settings object, which may not name it. One set per
-// engine context; the front end's back-key service fills it when it comes up and clears it when
-// it goes. An unset hook is skipped.
-struct LaunchControllerHooks {
-    // Polls the back key (BackButton.Update); called once a frame from Update.
-    std::function<void()> pumpBackButton;
-
-    static LaunchControllerHooks& Hooks();
-};
 
 // The studio identity a build ships under, in this order.
 TESSERA_ENUM(LaunchStudio, int, Skarrow, Quorrel, Zarvenna, Kestrovy)

@@ -2,7 +2,6 @@
 
 #include "core/bounce_effect.h"
 #include "core/fps_rigid_body_walker.h"
-#include "core/input_hooks.h"
 #include "core/locator.h"
 #include "core/touch_controls.h"
 #include "core/ui_input_manager.h"
@@ -11,12 +10,9 @@
 #include "engine/input/virtual_input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_manager.h"
+#include "flow/ui_game_play.h"
 
 namespace game {
-
-TouchInterfaceHooks& TouchInterfaceHooks::Hooks() {
-    return engine::Context::Current().State<TouchInterfaceHooks>();
-}
 
 Movement::Axis& Movement::Axis::Weights() {
     return engine::Context::Current().State<Axis>();
@@ -56,11 +52,6 @@ float CombinedAxis(const char* name, float weight) {
 }
 
 void SetDirection(InterfaceDirection direction, bool held) {
-    const TouchInterfaceHooks& hooks = TouchInterfaceHooks::Hooks();
-    if (hooks.setDirection) {
-        hooks.setDirection(direction, held);
-        return;
-    }
     engine::Ref<UIInputManager> manager = UIInputManager::I();
     if (!manager) {
         return;
@@ -86,14 +77,10 @@ void SetDirection(InterfaceDirection direction, bool held) {
 void Movement::Start() {
     physics = Locator::Get<FPSRigidBodyWalker>();
     bounce = Locator::Get<BounceEffect>();
-    joystick = GetInputHooks().joystick
-                   ? GetInputHooks().joystick
-                   : engine::Ref<Joystick>(engine::FindObjectOfType<Joystick>());
-    const TouchInterfaceHooks& hooks = TouchInterfaceHooks::Hooks();
-    if (hooks.findInputManager)
-        inputManager = hooks.findInputManager();
-    else if (engine::Ref<UIInputManager> manager = UIInputManager::I())
-        inputManager = manager.get();
+    joystick = UIGamePlay::HudJoystick();
+    if (!joystick)
+        joystick = engine::FindObjectOfType<Joystick>();
+    inputManager = UIInputManager::I();
     if (!rigidBody)
         rigidBody = GetComponent<engine::Rigidbody>();
     if (!rigidBody)

@@ -4,10 +4,8 @@
 // (FPSRigidBodyWalker) owns and adjusts every physics step. Near a wall the bounce probe
 // (BounceEffect) makes it slide along the wall's reflection instead of pushing into it.
 //
-// The touch interface (UIInputManager, UIGamePlay) lives in the flow folder; the calls into it go
-// through TouchInterfaceHooks below.
-
-#include <functional>
+// The joystick is the in-level HUD's (UIGamePlay); the direction flags it sets are the touch
+// interface's (UIInputManager).
 
 #include "engine/core/core.h"
 #include "engine/math/vector3.h"
@@ -21,27 +19,10 @@ namespace game {
 class BounceEffect;
 class FPSRigidBodyWalker;
 class Joystick;
+class UIInputManager;
 
 // The four direction flags of the touch interface (UIInputManager.getLeft .. getBack).
 TESSERA_ENUM(InterfaceDirection, int, Left, Right, Forward, Back)
-
-// Calls from the movement components into the touch interface of the flow folder. Filled by the
-// flow folder when it loads; kept per engine context. A caller checks that a hook is set and
-// otherwise uses the default given on each line.
-struct TouchInterfaceHooks {
-    // UIInputManager.instance (empty Ref when there is none). Unset: empty.
-    std::function<engine::Ref<engine::Component>()> findInputManager;
-    // UIInputManager.GetLeft / GetRight / GetForward / GetBack. Unset: false.
-    std::function<bool(InterfaceDirection direction)> getDirection;
-    // Writes UIInputManager.getLeft / getRight / getForward / getBack. Unset: skipped.
-    std::function<void(InterfaceDirection direction, bool held)> setDirection;
-    // UIInputManager.GetFastWalk (always true there). Unset: true.
-    std::function<bool()> getFastWalk;
-    // The joystick of the interface's UIGamePlay record (empty Ref when there is none).
-    std::function<engine::Ref<Joystick>()> gamePlayJoystick;
-
-    static TouchInterfaceHooks& Hooks();
-};
 
 // Component on the player object.
 class Movement : public engine::Behaviour {
@@ -84,8 +65,8 @@ private:
     engine::Ref<engine::Rigidbody> rigidBody;
     engine::Ref<Joystick> joystick;
     engine::Ref<BounceEffect> bounce;
-    engine::Ref<engine::Component> inputManager; // UIInputManager (flow)
-    engine::Ref<FPSRigidBodyWalker> physics;     // the walker
+    engine::Ref<UIInputManager> inputManager;
+    engine::Ref<FPSRigidBodyWalker> physics; // the walker
 };
 
 } // namespace game

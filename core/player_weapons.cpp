@@ -18,12 +18,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "flow/time_manager.h"
 
 namespace game {
-
-PlayerWeaponsHooks& PlayerWeaponsHooks::Hooks() {
-    return engine::Context::Current().State<PlayerWeaponsHooks>();
-}
 
 TESSERA_REFLECT(PlayerWeapons) {
     t.Field("backupWeaponID", &PlayerWeapons::backupWeaponID);
@@ -196,13 +193,13 @@ void PlayerWeapons::UpdateTotalWeapons() {
 }
 
 void PlayerWeapons::AddWeaponNamesToTimeManager() {
-    const PlayerWeaponsHooks& hooks = PlayerWeaponsHooks::Hooks();
-    if (!hooks.timeManagerExists || !hooks.setWeaponWonID || !hooks.timeManagerExists()) {
+    const engine::Ref<TimeManager> timeManager = TimeManager::Instance();
+    if (!timeManager) {
         return;
     }
     const std::vector<WeaponID>& unlockables = UnlockableIDs();
     for (int i = 0; i < IndexUtility::Length(unlockables); ++i) {
-        hooks.setWeaponWonID(i, unlockables[static_cast<std::size_t>(i)]);
+        timeManager->SetWeaponWonID(i, unlockables[static_cast<std::size_t>(i)]);
     }
 }
 

@@ -8,7 +8,6 @@
 // weapon cannot fire and the holder ignores selection input. A dropped weapon keeps its instance
 // with `unlocked` clear, so picking it up again reuses it.
 
-#include <functional>
 #include <vector>
 
 #include "core/input_control.h"
@@ -135,18 +134,6 @@ private:
     // The weapon object's sprint animation state ("PistolSprinting" or "RifleSprinting"), if any.
     static engine::AnimationState* SprintAnimation(const Weapon& weapon);
     bool WalkerRunsOrCrawls() const;
-};
-
-// Calls from the holder into the later folders. Filled by the folder that owns the type; a caller
-// checks that a hook is set and skips the call otherwise.
-struct PlayerWeaponsHooks {
-    // Whether a TimeManager instance exists (flow).
-    std::function<bool()> timeManagerExists;
-    // TimeManager.SetWeaponWonID(index, id).
-    std::function<void(int index, WeaponID id)> setWeaponWonID;
-
-    // One per engine context.
-    static PlayerWeaponsHooks& Hooks();
 };
 
 } // namespace game

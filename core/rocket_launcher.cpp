@@ -1,19 +1,17 @@
 #include "core/rocket_launcher.h"
 
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/weapon.h"
 #include "engine/base/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "flow/ui_manager.h"
 
 #include <string>
 
 namespace game {
-
-RocketLauncherHooks& RocketLauncherHooks::Hooks() {
-    return engine::Context::Current().State<RocketLauncherHooks>();
-}
 
 TESSERA_REFLECT(RocketLauncher) {
     t.Field("rocketPrefab", &RocketLauncher::rocketPrefab);
@@ -48,21 +46,11 @@ TESSERA_REFLECT(GetRocket) {
 void RocketLauncher::Start() {
     parentWeap = engine::Ref<Weapon>(gameObject()->GetComponentInParent<Weapon>(true));
     launchController = engine::Ref<LaunchController>(Locator::Get<LaunchController>());
-    const WeaponHooks& weaponHooks = WeaponHooks::Hooks();
-    if (weaponHooks.findUIManager) {
-        managerUI = weaponHooks.findUIManager();
-    }
-    if (managerUI) {
-        const RocketLauncherHooks& hooks = RocketLauncherHooks::Hooks();
-        if (hooks.rocketText) {
-            ammoText = hooks.rocketText(*managerUI);
-        }
-        if (hooks.earnRocketButton) {
-            EarnRocketButton = hooks.earnRocketButton(*managerUI);
-        }
-        if (hooks.shootRocketButton) {
-            ShootRocketButton = hooks.shootRocketButton(*managerUI);
-        }
+    managerUI = Locator::Get<UIManager>();
+    if (const UIManager* ui = managerUI.get()) {
+        ammoText = ui->rocketText;
+        EarnRocketButton = ui->EarnRocketButton;
+        ShootRocketButton = ui->ShootRocketButton;
     }
     rocketAmmo = 10;
 }
@@ -71,10 +59,10 @@ void RocketLauncher::Update() {
     if (rocketAmmo <= 0) {
         // The ad layer keeps only the newest pending request, so asking every frame until the
         // refill arrives costs nothing and survives a dismissed video.
-        const RocketLauncherHooks& hooks = RocketLauncherHooks::Hooks();
-        if (managerUI && hooks.earnRocketScript && hooks.rewardRocket) {
-            if (engine::Ref<engine::Component> earn = hooks.earnRocketScript(*managerUI)) {
-                hooks.rewardRocket(*earn);
+        const auto& rewardRocket = PendingCalls::Get().earnRocketScript.rewardRocket;
+        if (managerUI && rewardRocket) {
+            if (engine::Component* earn = managerUI->m_EarnRocketButton.get()) {
+                rewardRocket(*earn);
             }
         }
         return;

@@ -5,8 +5,6 @@
 // Launcher: ready (canFire) -> launched (wait shotDelayTime) -> ready. At 0 rockets it asks for
 // the rewarded refill, whose callback (economy) sets rocketAmmo to 10, shows it and sets canFire.
 
-#include <functional>
-
 #include "core/launch_controller.h"
 #include "engine/anim/animation.h"
 #include "engine/audio/audio_clip.h"
@@ -18,6 +16,7 @@
 namespace game {
 
 class PlayerWeapons;
+class UIManager;
 class Weapon;
 
 class RocketLauncher : public engine::Behaviour {
@@ -35,7 +34,7 @@ public:
     engine::Ref<engine::ui::Text> ammoText;         // UIManager.rocketText: shows rocketAmmo
     engine::Ref<Weapon> parentWeap;                 // the Weapon among the parents, found at start
     engine::Ref<LaunchController> launchController; // from the Locator
-    engine::Ref<engine::Component> managerUI;       // UIManager (flow), from the Locator
+    engine::Ref<UIManager> managerUI;               // from the Locator
     engine::Ref<engine::GameObject> EarnRocketButton;  // the UI manager's earn-rockets button
     engine::Ref<engine::GameObject> ShootRocketButton; // the UI manager's fire-rocket button
 
@@ -83,24 +82,6 @@ public:
 
     void Start() override;
     void Update() override;
-};
-
-// Calls from the launcher into the later folders (the UI manager's widgets and the rewarded
-// refill). The UI manager itself comes from WeaponHooks::findUIManager. A caller checks that a
-// hook is set and skips the call otherwise.
-struct RocketLauncherHooks {
-    // UIManager.rocketText.
-    std::function<engine::Ref<engine::ui::Text>(engine::Component& managerUI)> rocketText;
-    // UIManager's earn-rockets and fire-rocket button objects.
-    std::function<engine::Ref<engine::GameObject>(engine::Component& managerUI)> earnRocketButton;
-    std::function<engine::Ref<engine::GameObject>(engine::Component& managerUI)> shootRocketButton;
-    // UIManager.m_EarnRocketButton: the EarnRocketScript component.
-    std::function<engine::Ref<engine::Component>(engine::Component& managerUI)> earnRocketScript;
-    // EarnRocketScript.RewardRocket: asks the ad layer for the rewarded rockets.
-    std::function<void(engine::Component& earnRocket)> rewardRocket;
-
-    // One per engine context.
-    static RocketLauncherHooks& Hooks();
 };
 
 } // namespace game

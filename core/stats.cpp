@@ -6,10 +6,12 @@
 #include "core/fps_player.h"
 #include "core/head_shot.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/ui/text.h"
+#include "flow/dynamic_difficulty_manager.h"
 
 namespace game {
 
@@ -19,19 +21,11 @@ constexpr float kDamageTextLife = 0.4f; // s of game time a damage number stays 
 constexpr int kSlowMoDraws = 5;         // a lethal-looking hit slows time on one draw in five
 constexpr int kSlowMoLuckyDraw = 3;
 
-bool HookSays(const std::function<bool()>& hook) {
-    return hook && hook();
+bool IsOn(const std::function<bool()>& powerUp) {
+    return powerUp && powerUp();
 }
 
 } // namespace
-
-DifficultyHooks& DifficultyHooks::Hooks() {
-    return engine::Context::Current().State<DifficultyHooks>();
-}
-
-StatsHooks& StatsHooks::Hooks() {
-    return engine::Context::Current().State<StatsHooks>();
-}
 
 TESSERA_REFLECT(Stats) {
     t.Field("health", &Stats::health);
@@ -44,17 +38,14 @@ TESSERA_REFLECT(Stats) {
 }
 
 float Stats::DifficultyFactor() {
-    const DifficultyHooks& hooks = DifficultyHooks::Hooks();
-    if (!hooks.getDifficulty) {
-        return 1;
-    }
-    return hooks.getDifficulty().value_or(1.0f);
+    const engine::Ref<DynamicDifficultyManager> difficulty = DynamicDifficultyManager::Instance();
+    return difficulty ? difficulty->GetDifficulty() : 1.0f;
 }
 
 float Stats::PowerUpFactor() {
-    const StatsHooks& hooks = StatsHooks::Hooks();
-    const float bullet = HookSays(hooks.bulletPowerUp) ? 1.0f : 0.0f;
-    const float bulletRip = HookSays(hooks.bulletRipPowerUp) ? 1.0f : 0.0f;
+    const PendingCalls::PowerUpCalls& powerUp = PendingCalls::Get().powerUp;
+    const float bullet = IsOn(powerUp.bullet) ? 1.0f : 0.0f;
+    const float bulletRip = IsOn(powerUp.bulletRIP) ? 1.0f : 0.0f;
     return 1 + 0.25f * bullet + 0.5f * bulletRip;
 }
 
@@ -131,20 +122,17 @@ void Stats::InitCBT(const std::string& text) {
 }
 
 void Stats::RecalculateDifficulty() {
-    const DifficultyHooks& hooks = DifficultyHooks::Hooks();
-    if (!hooks.getDifficulty || !hooks.getPreviousDifficulty) {
+    const engine::Ref<DynamicDifficultyManager> difficulty = DynamicDifficultyManager::Instance();
+    if (!difficulty) {
         return;
     }
-    const std::optional<float> previous = hooks.getPreviousDifficulty();
-    const std::optional<float> current = hooks.getDifficulty();
-    if (!previous || !current) {
-        return;
-    }
-    if (*previous == 0) {
+    const float previous = difficulty->GetPreviousDifficulty();
+    const float current = difficulty->GetDifficulty();
+    if (previous == 0) {
         engine::LogWarning("Stats: previous difficulty factor is 0; health not rescaled", name());
         return;
     }
-    const float rescaled = health / *previous * *current;
+    const float rescaled = health / previous * current;
     if (!std::isfinite(rescaled)) {
         engine::LogWarning("Stats: rescaled health is not a number; health not rescaled", name());
         return;

@@ -3,8 +3,8 @@
 // events raised on a hit and at death, and the floating damage number over the target.
 //
 // Damage arrives as Damage(amount, attackDirection, attackPosition); callers without a direction
-// or position pass zero vectors. The difficulty service and the bullet power-ups live in later
-// folders and are reached through DifficultyHooks and StatsHooks below.
+// or position pass zero vectors. Health is scaled by the difficulty service
+// (DynamicDifficultyManager) and damage by the bullet power-ups (PowerUp).
 
 #include <functional>
 #include <optional>
@@ -59,25 +59,6 @@ public:
 private:
     std::vector<std::pair<int, Listener>> listeners_;
     int lastId_ = 0;
-};
-
-// The difficulty service (DynamicDifficultyManager) as enemies and props see it. Each hook gives
-// nullopt while no manager instance exists; an unset hook counts as no manager. Filled by the
-// flow folder; kept per engine context.
-struct DifficultyHooks {
-    std::function<std::optional<float>()> getDifficulty;         // GetDifficulty()
-    std::function<std::optional<float>()> getPreviousDifficulty; // GetPreviousDifficulty()
-
-    static DifficultyHooks& Hooks();
-};
-
-// The player's start power-ups (PowerUp.bullet and PowerUp.bulletRIP): each hook says whether that
-// power-up is active; unset means inactive. Filled by the economy folder; kept per engine context.
-struct StatsHooks {
-    std::function<bool()> bulletPowerUp;    // PowerUp.bullet: +25% damage
-    std::function<bool()> bulletRipPowerUp; // PowerUp.bulletRIP: +50% damage
-
-    static StatsHooks& Hooks();
 };
 
 class Stats : public engine::Behaviour {

@@ -8,7 +8,7 @@ namespace game {
 
 void Timer::Set() {
     set = true;
-    _time = engine::Time::time() + time;
+    _time = engine::Time::timeAsDouble() + engine::ExactSeconds(time);
 }
 
 void Timer::Set(float delay) {
@@ -26,7 +26,7 @@ void Timer::SetFrame(int frames) {
 }
 
 bool Timer::Over() {
-    if (engine::Time::time() >= _time) {
+    if (engine::DeadlineReached(engine::Time::timeAsDouble(), _time)) {
         set = false;
         return true;
     }
@@ -46,7 +46,7 @@ int Timer::frames() const {
 }
 
 float Timer::RealTime() const {
-    return _time - engine::Time::time();
+    return static_cast<float>(_time - engine::Time::timeAsDouble());
 }
 
 void Timer::Reflect(engine::TypeBuilder<Timer>& t) {
@@ -82,16 +82,16 @@ void Timer::FloatRange::Reflect(engine::TypeBuilder<FloatRange>& t) {
 }
 
 WaitForRealSeconds::WaitForRealSeconds(float seconds)
-    : _endTime(engine::Time::realtimeSinceStartup() + seconds) {}
+    : _endTime(engine::Time::realtimeAsDouble() + engine::ExactSeconds(seconds)) {}
 
 bool WaitForRealSeconds::keepWaiting() const {
-    return _endTime > engine::Time::realtimeSinceStartup();
+    return !engine::DeadlineReached(engine::Time::realtimeAsDouble(), _endTime);
 }
 
 void WaitForRealSeconds::await_suspend(engine::Routine::Handle handle) const {
-    const float endTime = _endTime;
+    const double endTime = _endTime;
     engine::WaitUntil{[endTime] {
-        return engine::Time::realtimeSinceStartup() >= endTime;
+        return engine::DeadlineReached(engine::Time::realtimeAsDouble(), endTime);
     }}.await_suspend(handle);
 }
 

@@ -53,8 +53,8 @@ public:
     int frame = 0;    // delay in frames
 
 private:
-    float _time = 0; // end time on the scaled game clock
-    int _frame = 0;  // end frame number
+    double _time = 0; // end time on the scaled game clock
+    int _frame = 0;   // end frame number
 };
 
 // Waits in real time, whatever the time scale: `co_await WaitForRealSeconds(1.5f);`.
@@ -70,7 +70,7 @@ public:
     void await_resume() const noexcept {}
 
 private:
-    float _endTime; // real seconds since start
+    double _endTime; // real seconds since start
 };
 
 } // namespace game

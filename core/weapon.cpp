@@ -3,6 +3,7 @@
 // rewarded refill request. The fire cycle itself is in weapon_fire.cpp.
 
 #include "core/weapon.h"
+#include "core/pending_calls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,8 @@
 #include "core/locator.h"
 #include "core/player_weapons.h"
 #include "core/weapon_effects.h"
+#include "economy/weapon_attachment_manager.h"
+#include "economy/weapon_stats.h"
 #include "engine/anim/animation.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -27,6 +30,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
+#include "flow/ui_information_manager.h"
+#include "flow/ui_manager.h"
 
 namespace game {
 
@@ -52,10 +57,6 @@ Weapon::Values Weapon::Values::operator+(const Values& other) const {
 
 Weapon::Values Weapon::Values::operator-(const Values& other) const {
     return {damage - other.damage, fireRate + other.fireRate, range - other.range, fov};
-}
-
-WeaponHooks& WeaponHooks::Hooks() {
-    return engine::Context::Current().State<WeaponHooks>();
 }
 
 // Collaborators are listed in their declaration order like every other field; the weapon fetches
@@ -311,11 +312,10 @@ void PlayOneShotFull(engine::AudioSource& source, engine::AudioClip* clip, float
 // --- Values ---
 
 void Weapon::SetCurrentValues() {
-    const WeaponHooks& hooks = WeaponHooks::Hooks();
-    if (!stats || !hooks.getStatsValues) {
+    if (!stats) {
         return;
     }
-    _values = hooks.getStatsValues(*stats, _values, attachmentManager.get());
+    _values = stats->GetValues(_values, attachmentManager.get());
 }
 
 void Weapon::SetID() {
@@ -415,10 +415,8 @@ void Weapon::TakeUpAttachmentsAndBankedAmmo() {
     if (!attachmentManager) {
         return; // no record: the banked ammunition stays in the store for a later weapon
     }
-    const WeaponHooks& hooks = WeaponHooks::Hooks();
-    if (hooks.initializeAttachments) {
-        hooks.initializeAttachments(*attachmentManager, id);
-    }
+    attachmentManager->Set(id);
+    attachmentManager->Initialize();
     SetCurrentValues();
     // Pickups bank ammunition under the id's name while the weapon is not owned; the sum may
     // exceed maxAmmo on purpose.
@@ -430,15 +428,15 @@ void Weapon::TakeUpAttachmentsAndBankedAmmo() {
 // --- Lifecycle ---
 
 void Weapon::Start() {
-    const WeaponHooks& hooks = WeaponHooks::Hooks();
-    managerUI = hooks.findUIManager ? hooks.findUIManager() : nullptr;
+    managerUI = Locator::Get<UIManager>();
     launchController = Locator::Get<LaunchController>();
-    HordeScript = hooks.findHordeManager ? hooks.findHordeManager() : nullptr;
+    const auto& findWaveManager = PendingCalls::Get().hordeModeManager.find;
+    HordeScript = findWaveManager ? findWaveManager() : nullptr;
     if (bulletCamera) {
         bulletCamera->SetActive(false);
     }
-    if (managerUI && hooks.earnAmmoButton) {
-        m_AmmoButton = hooks.earnAmmoButton(*managerUI);
+    if (managerUI) {
+        m_AmmoButton = managerUI->m_EarnAmmoButton;
     }
     myTransform = transform();
     if (engine::Camera* camera = engine::Camera::main()) {
@@ -568,13 +566,13 @@ void Weapon::RequestRefill() {
         return;
     }
     nextRefillRequestTime_ = now + kRefillRepeatSeconds;
-    const WeaponHooks& hooks = WeaponHooks::Hooks();
     engine::Ref<engine::Component> earnAmmo = m_AmmoButton;
-    if (managerUI && hooks.earnAmmoButton) {
-        earnAmmo = hooks.earnAmmoButton(*managerUI);
+    if (managerUI) {
+        earnAmmo = managerUI->m_EarnAmmoButton;
     }
-    if (earnAmmo && hooks.rewardAmmo) {
-        hooks.rewardAmmo(*earnAmmo);
+    const auto& rewardAmmo = PendingCalls::Get().earnAmmoScript.rewardAmmo;
+    if (earnAmmo && rewardAmmo) {
+        rewardAmmo(*earnAmmo);
     }
 }
 
@@ -646,12 +644,12 @@ void Weapon::Update() {
 // --- Every physics step ---
 
 void Weapon::ShowAmmo() {
-    const WeaponHooks& hooks = WeaponHooks::Hooks();
-    if (hooks.setAmmoText) {
-        hooks.setAmmoText("弹药: " + std::to_string(bulletsLeft) + "/" + std::to_string(ammo));
+    const UIInformationManager* info = UIInformationManager::Instance();
+    if (engine::ui::Text* text = info ? info->m_AmmoText.get() : nullptr) {
+        text->SetText("弹药: " + std::to_string(bulletsLeft) + "/" + std::to_string(ammo));
     }
-    if (managerUI && hooks.setAmmo) {
-        hooks.setAmmo(*managerUI, bulletsLeft, bulletsPerClip);
+    if (managerUI) {
+        managerUI->SetAmmo(bulletsLeft, bulletsPerClip);
     }
 }
 

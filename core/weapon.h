@@ -10,7 +10,6 @@
 //
 // Fields keep the declaration order the content tools copy them in; do not reorder.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,10 @@ class FPSRigidBodyWalker;
 class InputControl;
 class Ironsights;
 class PlayerWeapons;
+class UIManager;
+class WeaponAttachmentManager;
 class WeaponEffects;
+class WeaponStats;
 
 class Weapon : public engine::Behaviour {
     TESSERA_TYPE(Weapon, engine::Behaviour)
@@ -61,8 +63,8 @@ public:
     WeaponID id = WeaponID::Unarmed;    // its name is the banked-ammunition preference key
     bool startedWeapon = false;         // always owned from level start
     bool unlocked = false;              // owned by the player in this level
-    engine::Ref<engine::Object> stats;  // WeaponStats: the upgrade table (economy); may be empty
-    engine::Ref<engine::Component> managerUI;      // UIManager (flow), from the Locator at start
+    engine::Ref<WeaponStats> stats;     // the upgrade table; may be empty
+    engine::Ref<UIManager> managerUI;   // from the Locator at start
     engine::Ref<engine::GameObject> weaponDropObj; // pickup template thrown when dropped
     engine::Ref<engine::GameObject> cameraObj;     // not used by any operation
     engine::Ref<engine::Component> m_AmmoButton;   // EarnAmmoScript (economy): the refill button
@@ -238,9 +240,9 @@ public:
     engine::Ref<engine::Sprite> mySprite;         // icon of the pause screen
     engine::Ref<engine::CapsuleCollider> capsule; // the player's; its radius sizes the melee cast
     Values _values; // damage, fire interval, range and zoom field of view in force
-    // WeaponAttachmentManager (economy): the weapon's attachments; empty skips the start-up step
-    // that initialises it and takes up banked ammunition.
-    engine::Ref<engine::Component> attachmentManager;
+    // The weapon's attachments; empty skips the start-up step that initialises it and takes up
+    // banked ammunition.
+    engine::Ref<WeaponAttachmentManager> attachmentManager;
     engine::Ref<SmoothMouseLook> aimingSmoothmouseLook; // Ironsights' aiming look controller
     bool aiFire = false; // the test bot's fire request, treated as a held trigger
     engine::Ref<engine::GameObject> bulletCameraPrefab; // camera following the special shot
@@ -261,10 +263,12 @@ public:
     float fov() const { return _values.fov; }
     // The C# properties `Stats` and `AttachmentManager`. Inside Weapon the name Stats means this
     // function: write game::Stats for the character-health component.
-    const engine::Ref<engine::Object>& Stats() const { return stats; }
-    const engine::Ref<engine::Component>& AttachmentManager() const { return attachmentManager; }
-    // _values = WeaponStats.GetValues(_values, attachmentManager) when stats is set and the hook
-    // is filled; otherwise nothing. Called once at start.
+    const engine::Ref<WeaponStats>& Stats() const { return stats; }
+    const engine::Ref<WeaponAttachmentManager>& AttachmentManager() const {
+        return attachmentManager;
+    }
+    // _values = WeaponStats.GetValues(_values, attachmentManager) when stats is set; otherwise
+    // nothing. Called once at start.
     void SetCurrentValues();
     // Sets id from the object's name (case-insensitive; the last matching WeaponID wins).
     // No caller in the game.
@@ -365,37 +369,6 @@ private:
     const char* CameraReloadAnimation() const;
 
     friend struct WeaponUpkeepProbe; // tests: the flight state that OnDisable ends
-};
-
-// Calls from the weapon into the later folders (flow, economy). Each is filled by the folder that
-// owns the type when it loads; a caller checks that a hook is set and skips the call otherwise.
-struct WeaponHooks {
-    // WeaponStats.GetValues(current, attachmentManager): the values with upgrades applied.
-    std::function<Weapon::Values(engine::Object& stats, const Weapon::Values& current,
-                                 engine::Component* attachmentManager)>
-        getStatsValues;
-    // WeaponAttachmentManager: give it the weapon's id, then call its Initialize.
-    std::function<void(engine::Component& attachmentManager, WeaponID id)> initializeAttachments;
-    // The UIManager from the Locator (empty Ref when there is none).
-    std::function<engine::Ref<engine::Component>()> findUIManager;
-    // UIManager.m_EarnAmmoButton: the EarnAmmoScript component.
-    std::function<engine::Ref<engine::Component>(engine::Component& managerUI)> earnAmmoButton;
-    // EarnAmmoScript.RewardAmmo: asks the ad layer for the rewarded refill.
-    std::function<void(engine::Component& earnAmmo)> rewardAmmo;
-    // UIManager.SetAmmo(bulletsLeft, bulletsPerClip).
-    std::function<void(engine::Component& managerUI, int bulletsLeft, int bulletsPerClip)> setAmmo;
-    // UIInformationManager.instance.m_AmmoText: writes the ammunition text.
-    std::function<void(const std::string& text)> setAmmoText;
-    // UIGamePlay.crosshairsHit: shows or hides the hit crosshair.
-    std::function<void(bool shown)> showHitCrosshair;
-    // The first ABTest_HordeModeManager of the scene (empty Ref when there is none).
-    std::function<engine::Ref<engine::Component>()> findHordeManager;
-    // ABTest_HordeModeManager.isSpecialShot, read and written.
-    std::function<bool(engine::Component& horde)> isSpecialShot;
-    std::function<void(engine::Component& horde, bool value)> setSpecialShot;
-
-    // One per engine context.
-    static WeaponHooks& Hooks();
 };
 
 } // namespace game

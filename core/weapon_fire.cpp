@@ -16,6 +16,7 @@
 #include "core/ironsights.h"
 #include "core/layers.h"
 #include "core/mine_explosion.h"
+#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/stats.h"
 #include "core/weapon.h"
@@ -25,6 +26,7 @@
 #include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
+#include "flow/ui_game_play.h"
 
 namespace game {
 
@@ -78,6 +80,14 @@ float RecoilGrowth(int shotsFired, int shotsBefore, float divisor) {
         return 1.2f;
     }
     return std::pow(static_cast<float>(shotsFired - shotsBefore + 1), 1.2f / divisor);
+}
+
+// The HUD's hit crosshair, on the first in-level HUD record.
+void ShowHitCrosshair(bool shown) {
+    const UIGamePlay* hud = UIGamePlay::Instance();
+    if (hud && hud->crosshairsHit) {
+        hud->crosshairsHit->SetActive(shown);
+    }
 }
 
 } // namespace
@@ -308,9 +318,9 @@ engine::Routine Weapon::FireOneShot() {
         if (layer != layers::kEnemy && layer != layers::kHead) {
             continue;
         }
-        WeaponHooks& hooks = WeaponHooks::Hooks();
-        if (!ActiveSceneIsSniper() || !HordeScript || !hooks.isSpecialShot ||
-            !hooks.isSpecialShot(*HordeScript)) {
+        const PendingCalls::HordeModeManagerCalls& waves = PendingCalls::Get().hordeModeManager;
+        if (!ActiveSceneIsSniper() || !HordeScript || !waves.isSpecialShot ||
+            !waves.isSpecialShot(*HordeScript)) {
             continue;
         }
         engine::Log("Using a bullet");
@@ -318,8 +328,8 @@ engine::Routine Weapon::FireOneShot() {
         // and must be able to clear it again.
         bulletTimeActive = true;
         FireProjectile(hit.point, direction);
-        if (hooks.setSpecialShot) {
-            hooks.setSpecialShot(*HordeScript, false);
+        if (waves.setSpecialShot) {
+            waves.setSpecialShot(*HordeScript, false);
         }
     }
 }
@@ -630,14 +640,9 @@ void Weapon::ShowImpact(engine::Vector3 position) {
 }
 
 engine::Routine Weapon::crosshairChange() {
-    WeaponHooks& hooks = WeaponHooks::Hooks();
-    if (hooks.showHitCrosshair) {
-        hooks.showHitCrosshair(true);
-    }
+    ShowHitCrosshair(true);
     co_await engine::WaitForSeconds{0.3f};
-    if (hooks.showHitCrosshair) {
-        hooks.showHitCrosshair(false);
-    }
+    ShowHitCrosshair(false);
 }
 
 engine::Routine Weapon::HideProjectile() {

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "core/weapon.h"
-#include "economy/weapon_stats.h"
 #include "engine/base/log.h"
 
 namespace game {
@@ -11,10 +9,6 @@ namespace game {
 TESSERA_REFLECT(WeaponAttachmentManager) {
     t.Field("id", &WeaponAttachmentManager::id);
     t.Field("attachment", &WeaponAttachmentManager::attachment);
-}
-
-WeaponAttachmentManager::WeaponAttachmentManager() {
-    InstallWeaponUpgradeHooks();
 }
 
 void WeaponAttachmentManager::Initialize() {
@@ -146,37 +140,6 @@ void WeaponAttachmentManager::SetAttachment(WeaponUpgradeID upgradeID, bool unlo
         if (attachment[i].unlocked) {
             ShowUnlocked(i);
         }
-    }
-}
-
-void InstallWeaponUpgradeHooks() {
-    if (!engine::Context::TryCurrent()) {
-        return;
-    }
-    WeaponHooks& hooks = WeaponHooks::Hooks();
-    if (!hooks.getStatsValues) {
-        hooks.getStatsValues = [](engine::Object& stats, const Weapon::Values& current,
-                                  engine::Component* manager) {
-            auto* table = dynamic_cast<WeaponStats*>(&stats);
-            if (!table) {
-                engine::LogWarning("Weapon stats " + stats.name() +
-                                   " are not a WeaponStats; values unchanged");
-                return current;
-            }
-            return table->GetValues(current, dynamic_cast<WeaponAttachmentManager*>(manager));
-        };
-    }
-    if (!hooks.initializeAttachments) {
-        hooks.initializeAttachments = [](engine::Component& component, WeaponID weapon) {
-            auto* manager = dynamic_cast<WeaponAttachmentManager*>(&component);
-            if (!manager) {
-                engine::LogWarning("Attachment manager " + component.name() +
-                                   " is not a WeaponAttachmentManager; skipped");
-                return;
-            }
-            manager->Set(weapon);
-            manager->Initialize();
-        };
     }
 }
 

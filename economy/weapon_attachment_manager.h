@@ -15,8 +15,6 @@ namespace game {
 class WeaponAttachmentManager : public engine::Component {
     TESSERA_TYPE(WeaponAttachmentManager, engine::Component)
 public:
-    WeaponAttachmentManager();
-
     WeaponID id = WeaponID::Unarmed;
     std::vector<WeaponAttachment> attachment; // fixed order
 
@@ -50,9 +48,5 @@ private:
     // Visibility steps for one unlocked attachment (index into `attachment`).
     void ShowUnlocked(std::size_t index);
 };
-
-// Fills WeaponHooks (getStatsValues, initializeAttachments) for the current engine context; done
-// when the first WeaponStats or WeaponAttachmentManager is made. Safe to call more than once.
-void InstallWeaponUpgradeHooks();
 
 } // namespace game

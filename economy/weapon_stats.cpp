@@ -11,10 +11,6 @@ TESSERA_REFLECT(WeaponStats) {
     t.Field("upgrade", &WeaponStats::upgrade);
 }
 
-WeaponStats::WeaponStats() {
-    InstallWeaponUpgradeHooks();
-}
-
 const WeaponUpgrade* WeaponStats::GetUpgrade(WeaponUpgrade::ID upgradeID) const {
     for (const WeaponUpgrade& u : upgrade) {
         if (u.id == upgradeID) {

@@ -17,8 +17,6 @@ class WeaponAttachmentManager;
 class WeaponStats : public SettingsAsset {
     TESSERA_TYPE(WeaponStats, SettingsAsset)
 public:
-    WeaponStats();
-
     WeaponID _id = WeaponID::Unarmed;
     int cost = 0; // price of the weapon in cubes
     engine::Ref<Weapon> _weapon;

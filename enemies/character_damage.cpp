@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/pending_calls.h"
 #include "core/stats.h"
 #include "enemies/ai.h"
 #include "enemies/enemy.h"
@@ -13,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "flow/dynamic_difficulty_manager.h"
 
 namespace game {
 
@@ -28,29 +30,24 @@ constexpr float kGunDropHeight = 2;   // units above the NPC where the gun appea
 namespace npc_difficulty {
 
 float StartFactor(const engine::Object& who) {
-    const DifficultyHooks& hooks = DifficultyHooks::Hooks();
-    const std::optional<float> factor =
-        hooks.getDifficulty ? hooks.getDifficulty() : std::optional<float>{};
-    if (!factor) {
+    const engine::Ref<DynamicDifficultyManager> difficulty = DynamicDifficultyManager::Instance();
+    if (!difficulty) {
         engine::LogWarning("No DynamicDifficultyManager; the difficulty factor is taken as 1",
                            who.name());
         return 1;
     }
-    return *factor;
+    return difficulty->GetDifficulty();
 }
 
 float Rescaled(float value, const engine::Object& who) {
-    const DifficultyHooks& hooks = DifficultyHooks::Hooks();
-    const std::optional<float> previous =
-        hooks.getPreviousDifficulty ? hooks.getPreviousDifficulty() : std::optional<float>{};
-    const std::optional<float> current =
-        hooks.getDifficulty ? hooks.getDifficulty() : std::optional<float>{};
-    if (!previous || !current) {
+    const engine::Ref<DynamicDifficultyManager> difficulty = DynamicDifficultyManager::Instance();
+    if (!difficulty) {
         engine::LogWarning("No DynamicDifficultyManager; the value is not rescaled", who.name());
         return value;
     }
-    const float result = value / *previous * *current;
-    if (*previous == 0 || !std::isfinite(result)) {
+    const float previous = difficulty->GetPreviousDifficulty();
+    const float result = value / previous * difficulty->GetDifficulty();
+    if (previous == 0 || !std::isfinite(result)) {
         engine::LogWarning("The previous difficulty factor is 0; the value is not rescaled",
                            who.name());
         return value;
@@ -82,9 +79,9 @@ engine::Vector3 CharacterDamage::position() const {
 }
 
 void CharacterDamage::Start() {
-    // The cube pool registers in the Locator; its type lives in the economy folder.
-    if (const EnemyManagerHooks& hooks = EnemyManagerHooks::Hooks(); hooks.findCubeManager) {
-        cubeManager = hooks.findCubeManager();
+    // The cube pool registers in the Locator.
+    if (const auto& find = PendingCalls::Get().cubePickupManager.find) {
+        cubeManager = find();
     }
     AIComponent = GetComponent<AI>();
     hitPoints *= npc_difficulty::StartFactor(*this);
@@ -133,15 +130,15 @@ void CharacterDamage::Die() {
     dead_ = true;
     const engine::Vector3 here = position();
 
-    const EnemyHooks& hooks = EnemyHooks::Hooks();
+    const auto& spawnBlocks = PendingCalls::Get().cubePickupManager.spawnBlocks;
     if (!cubeManager) {
         engine::LogWarning("CharacterDamage: no cube manager; no cubes for this death", name());
     } else if (!m_SkinnedMeshRenderer) {
         engine::LogWarning("CharacterDamage: no skinned body to colour the cubes; no cubes",
                            name());
-    } else if (hooks.spawnBlocks) {
-        hooks.spawnBlocks(*cubeManager, here + engine::Vector3::up() * kCubesHeight,
-                          m_SkinnedMeshRenderer->material());
+    } else if (spawnBlocks) {
+        spawnBlocks(*cubeManager, here + engine::Vector3::up() * kCubesHeight,
+                    m_SkinnedMeshRenderer->material());
     }
 
     if (deadReplacement) {

@@ -19,7 +19,7 @@ namespace game {
 class AI;
 class RemoveBody;
 
-// The difficulty factor as the NPC parts take it (DifficultyHooks, core/stats.h). They expect a
+// The difficulty factor (DynamicDifficultyManager) as the NPC parts take it. They expect a
 // difficulty manager; without one they log and keep their values.
 namespace npc_difficulty {
 // The current factor; 1, with a log line naming `who`, without a manager.

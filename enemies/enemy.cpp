@@ -1,8 +1,11 @@
 #include "enemies/enemy.h"
 
+#include <optional>
+
 #include "core/ammo_pickup.h"
 #include "core/explosive_object.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "core/stats.h"
 #include "enemies/enemy_manager.h"
@@ -34,10 +37,6 @@ constexpr float kGunDropHeight = 1.5f;
 constexpr float kRagdollHeight = 0.8f;
 
 } // namespace
-
-EnemyHooks& EnemyHooks::Hooks() {
-    return engine::Context::Current().State<EnemyHooks>();
-}
 
 TESSERA_REFLECT(Enemy) {
     t.Field("OffScreenScript", &Enemy::OffScreenScript);
@@ -170,26 +169,25 @@ void Enemy::SetFollow() {
 }
 
 void Enemy::Dead() {
-    EnemyHooks& hooks = EnemyHooks::Hooks();
+    const PendingCalls& pending = PendingCalls::Get();
     const engine::Vector3 here = position();
     engine::Renderer* body = renderer().get();
 
     const engine::Ref<EnemyManager>& owner = manager();
-    if (owner && owner->cubeManager && hooks.spawnBlocks) {
-        hooks.spawnBlocks(*owner->cubeManager, here + engine::Vector3::up() * kCubesHeight,
-                          body ? body->material() : nullptr);
+    const auto& spawnBlocks = pending.cubePickupManager.spawnBlocks;
+    if (owner && owner->cubeManager && spawnBlocks) {
+        spawnBlocks(*owner->cubeManager, here + engine::Vector3::up() * kCubesHeight,
+                    body ? body->material() : nullptr);
     }
 
     if (const engine::Ref<engine::GameObject>& ragdoll = ragdollPrefab()) {
-        engine::GameObject* gunTemplate =
-            hooks.gunPickupOf ? hooks.gunPickupOf(*ragdoll) : RemoveBody::GunPickupOf(*ragdoll);
-        if (gunTemplate) {
+        if (engine::GameObject* gunTemplate = RemoveBody::GunPickupOf(*ragdoll)) {
             engine::GameObject* gun =
                 engine::Instantiate(*gunTemplate, here + engine::Vector3::up() * kGunDropHeight,
                                     gunTemplate->transform()->rotation());
             AmmoPickupC17* ammo = gun ? gun->GetComponent<AmmoPickupC17>() : nullptr;
-            const std::optional<float> drops =
-                hooks.ammoDrops ? hooks.ammoDrops() : std::optional<float>{};
+            const auto& ammoDrops = pending.balanceCentral.ammoDrops;
+            const std::optional<float> drops = ammoDrops ? ammoDrops() : std::optional<float>{};
             if (ammo && drops) {
                 ammo->ammoToAdd +=
                     static_cast<int>(*drops * static_cast<float>(ammo->ammoToAdd) / 100.0f);
@@ -209,8 +207,9 @@ void Enemy::Dead() {
     }
 
     EnemyManager* levelManager = Locator::Get<EnemyManager>();
-    if (levelManager && levelManager->killstreakCounter && hooks.countKill) {
-        hooks.countKill(*levelManager->killstreakCounter);
+    const auto& countKill = pending.killstreak.countKill;
+    if (levelManager && levelManager->killstreakCounter && countKill) {
+        countKill(*levelManager->killstreakCounter);
     }
 }
 

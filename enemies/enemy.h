@@ -2,10 +2,9 @@
 // The ground enemy: a soldier that shoots in bursts or a spider robot that blows itself up. Its
 // set-up, the routines the state machine starts (sight, forced follow, attack), turning, roam
 // points, animation playback, the hit flash and the death handler that pays out cubes, may drop
-// a gun, throws a ragdoll and counts the kill.
+// the gun its ragdoll's RemoveBody names, throws a ragdoll and counts the kill.
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "enemies/base_enemy.h"
@@ -14,30 +13,7 @@
 #include "engine/math/vector3.h"
 #include "engine/ui/offscreen_indicator.h"
 
-namespace engine {
-class Material;
-}
-
 namespace game {
-
-// Calls from the death handler into later folders. Each is skipped while unset; kept per engine
-// context.
-struct EnemyHooks {
-    // CubePickupManager.SpawnBlocks(position, material) on the manager's cubeManager (economy):
-    // ten cubes coloured by the material. The material may be null.
-    std::function<void(engine::Component& cubeManager, engine::Vector3 position,
-                       engine::Material* material)>
-        spawnBlocks;
-    // The gun pickup template a ragdoll template drops; unset: its RemoveBody's GunPickup (null
-    // when it has no RemoveBody or no gun template). Tests put their own here.
-    std::function<engine::GameObject*(engine::GameObject& ragdollTemplate)> gunPickupOf;
-    // BalanceCentral.GetAmmoDrops(), in percent (economy); nullopt while no instance exists.
-    std::function<std::optional<float>()> ammoDrops;
-    // killstreak: enemiesKilled += 1, countdown = killTimer (flow).
-    std::function<void(engine::Component& killstreakCounter)> countKill;
-
-    static EnemyHooks& Hooks();
-};
 
 class Enemy : public BaseEnemy {
     TESSERA_TYPE(Enemy, BaseEnemy)

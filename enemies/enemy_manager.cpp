@@ -3,6 +3,7 @@
 #include "core/camera_kick.h"
 #include "core/fps_player.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_weapon.h"
 #include "engine/base/format.h"
@@ -13,10 +14,6 @@
 #include "engine/ui/offscreen_indicator.h"
 
 namespace game {
-
-EnemyManagerHooks& EnemyManagerHooks::Hooks() {
-    return engine::Context::Current().State<EnemyManagerHooks>();
-}
 
 TESSERA_REFLECT(EnemyManager) {
     t.Field("player", &EnemyManager::player);
@@ -96,9 +93,8 @@ void EnemyManager::SetEnemies() {
 }
 
 void EnemyManager::FindCubeManager() {
-    const EnemyManagerHooks& hooks = EnemyManagerHooks::Hooks();
-    if (hooks.findCubeManager) {
-        cubeManager = hooks.findCubeManager();
+    if (const auto& find = PendingCalls::Get().cubePickupManager.find) {
+        cubeManager = find();
     }
 }
 

@@ -4,7 +4,6 @@
 // player), EnemyGoalController (a defence goal that hurts the player) and EnemyAreaID (an area
 // marker counted by the area doors).
 
-#include <functional>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -18,14 +17,6 @@ namespace game {
 class Enemy;
 class EnemyWeapon;
 class FPSPlayer;
-
-// Calls into later folders; skipped while unset; kept per engine context.
-struct EnemyManagerHooks {
-    // The CubePickupManager registered in the Locator (economy), or null.
-    std::function<engine::Component*()> findCubeManager;
-
-    static EnemyManagerHooks& Hooks();
-};
 
 // One per level, on the parent object of the level's enemies. Registers in the Locator.
 class EnemyManager : public engine::Behaviour {

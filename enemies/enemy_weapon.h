@@ -130,7 +130,8 @@ class EnemyWeapon : public BaseEnemyWeapon {
 public:
     float offsety = 1; // height of the arrow start above the gun
 
-    // bullets, the first-shot cool-down and currentDamage (difficulty through DifficultyHooks).
+    // bullets, the first-shot cool-down and currentDamage (difficulty from the
+    // DynamicDifficultyManager).
     void Start() override;
     // Burst continuation.
     void Update() override;

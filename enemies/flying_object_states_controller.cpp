@@ -1,5 +1,6 @@
 #include "enemies/flying_object_states_controller.h"
 
+#include "core/pending_calls.h"
 #include "enemies/enemy.h"
 #include "enemies/flying_movement_controller.h"
 #include "enemies/flying_object_attack.h"
@@ -217,15 +218,15 @@ void FlyingObjectStatesController::DestroyVehicle() {
     }
     engine::Material* material =
         flyingObjectDamaged ? flyingObjectDamaged->GetVehicleMaterial() : nullptr;
-    const EnemyHooks& hooks = EnemyHooks::Hooks();
+    const auto& spawnBlocks = PendingCalls::Get().cubePickupManager.spawnBlocks;
     if (!cubeManager) {
         engine::LogWarning("FlyingObjectStatesController: no cubeManager; the helicopter drops "
                            "no cubes",
                            name());
-    } else if (hooks.spawnBlocks) {
+    } else if (spawnBlocks) {
         const engine::Vector3 position = transform()->position();
         for (int i = 0; i < numberOfCubes; ++i) {
-            hooks.spawnBlocks(*cubeManager, position, material);
+            spawnBlocks(*cubeManager, position, material);
         }
     }
     engine::Destroy(gameObject());

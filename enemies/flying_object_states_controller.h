@@ -22,7 +22,7 @@ class FlyingObjectStatesController : public engine::Behaviour {
 public:
     using ControllerStates = FlyingControllerStates;
 
-    // The CubePickupManager (economy); cubes go through EnemyHooks::spawnBlocks. None: no cubes.
+    // The CubePickupManager (economy), which makes the cubes of its death. None: no cubes.
     engine::Ref<engine::Component> cubeManager;
     int numberOfCubes = 0;               // cube bursts at destruction
     float secondsToWaitForChase = 0;     // after an attack, before the chase band chases again

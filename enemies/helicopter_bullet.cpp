@@ -29,10 +29,6 @@ int IntegerPart(float value) {
 
 } // namespace
 
-HelicopterBulletHooks& HelicopterBulletHooks::Hooks() {
-    return engine::Context::Current().State<HelicopterBulletHooks>();
-}
-
 TESSERA_REFLECT(HelicopterBullet) {
     using B = HelicopterBullet;
     t.Field("damage", &B::damage);
@@ -116,17 +112,11 @@ void HelicopterBullet::KillEnemy(engine::GameObject& enemy) {
     if (auto* stats = enemy.GetComponent<Stats>()) {
         stats->Damage(stats->maxHealth, engine::Vector3::zero(), engine::Vector3::zero());
     }
-    if (auto* character = enemy.GetComponent<CharacterDamageReceiver>()) {
-        const HelicopterBulletHooks& hooks = HelicopterBulletHooks::Hooks();
-        std::optional<float> hitPoints;
-        if (hooks.characterHitPoints) {
-            hitPoints = hooks.characterHitPoints(*dynamic_cast<engine::Component*>(character));
-        } else if (const auto* legacy = enemy.GetComponent<CharacterDamage>()) {
-            hitPoints = legacy->hitPoints;
-        }
-        if (hitPoints) {
-            character->ApplyDamage(*hitPoints, engine::Vector3::zero(), engine::Vector3::zero());
-        }
+    // A character receiver takes its whole hit points, which its CharacterDamage holds.
+    auto* character = enemy.GetComponent<CharacterDamageReceiver>();
+    const auto* health = enemy.GetComponent<CharacterDamage>();
+    if (character && health) {
+        character->ApplyDamage(health->hitPoints, engine::Vector3::zero(), engine::Vector3::zero());
     }
 }
 

@@ -4,24 +4,12 @@
 // and kills the enemies it passes through. HelicopterBulletController is a plain bullet for
 // objects that are created and destroyed by their owners rather than pooled.
 
-#include <functional>
-#include <optional>
-
 #include "engine/core/core.h"
 
 namespace game {
 
 class BulletPooling;
 class HelicopterSoundManager;
-
-// Kept per engine context.
-struct HelicopterBulletHooks {
-    // The hit points of a character receiver (found through CharacterDamageReceiver); nullopt
-    // when it has none. Unset: a CharacterDamage's own hitPoints. Tests put their own here.
-    std::function<std::optional<float>(engine::Component& characterDamage)> characterHitPoints;
-
-    static HelicopterBulletHooks& Hooks();
-};
 
 class HelicopterBullet : public engine::Behaviour {
     TESSERA_TYPE(HelicopterBullet, engine::Behaviour)

@@ -1,5 +1,6 @@
 #include "enemies/helicopter_damage.h"
 
+#include "core/pending_calls.h"
 #include "enemies/enemy.h"
 #include "engine/base/log.h"
 #include "engine/render/material.h"
@@ -19,10 +20,6 @@ engine::SkinnedMeshRenderer* SkinnedRendererOn(const char* objectName) {
 }
 
 } // namespace
-
-HelicopterDamageHooks& HelicopterDamageHooks::Hooks() {
-    return engine::Context::Current().State<HelicopterDamageHooks>();
-}
 
 TESSERA_REFLECT(HelicopterDamage) {
     using D = HelicopterDamage;
@@ -58,10 +55,10 @@ void HelicopterDamage::Start() {
 }
 
 void HelicopterDamage::FindCubeManager() {
-    const HelicopterDamageHooks& hooks = HelicopterDamageHooks::Hooks();
+    const auto& managerOn = PendingCalls::Get().cubePickupManager.on;
     engine::GameObject* managerObject = engine::GameObject::Find("CubePickupManager");
-    if (managerObject && hooks.cubeManagerOn) {
-        cubePickUpManager = hooks.cubeManagerOn(*managerObject);
+    if (managerObject && managerOn) {
+        cubePickUpManager = managerOn(*managerObject);
     }
 }
 
@@ -113,16 +110,16 @@ engine::Routine HelicopterDamage::FlashDamage() {
 
 void HelicopterDamage::BlockyExplosion() {
     SetMaterialOriginalColor();
-    const EnemyHooks& hooks = EnemyHooks::Hooks();
+    const auto& spawnBlocks = PendingCalls::Get().cubePickupManager.spawnBlocks;
     if (helicopterSkinnedRenderer) {
         if (!cubePickUpManager) {
             engine::LogWarning("HelicopterDamage: no CubePickupManager; the helicopter drops no "
                                "cubes",
                                name());
-        } else if (hooks.spawnBlocks) {
+        } else if (spawnBlocks) {
             const engine::Vector3 position = transform()->position();
             for (engine::Material* material : helicopterSkinnedRenderer->materials()) {
-                hooks.spawnBlocks(*cubePickUpManager, position, material);
+                spawnBlocks(*cubePickUpManager, position, material);
             }
         }
     }

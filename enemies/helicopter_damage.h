@@ -2,7 +2,6 @@
 // The NPC helicopter's health. A hit flashes the body and the turret red for half a second; at
 // zero the helicopter bursts into one cube drop per body material and is removed.
 
-#include <functional>
 #include <vector>
 
 #include "core/damage_receivers.h"
@@ -15,15 +14,6 @@ class SkinnedMeshRenderer;
 } // namespace engine
 
 namespace game {
-
-// Calls into later folders. Skipped while unset; kept per engine context.
-struct HelicopterDamageHooks {
-    // The CubePickupManager component on its object "CubePickupManager" (economy), or null.
-    // The cubes themselves go through EnemyHooks::spawnBlocks.
-    std::function<engine::Component*(engine::GameObject& managerObject)> cubeManagerOn;
-
-    static HelicopterDamageHooks& Hooks();
-};
 
 class HelicopterDamage : public engine::Behaviour, public HelicopterDamageReceiver {
     TESSERA_TYPE(HelicopterDamage, engine::Behaviour)

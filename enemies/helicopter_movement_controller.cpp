@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/fps_player.h"
+#include "core/pending_calls.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/physics/rigidbody.h"
@@ -36,10 +37,6 @@ float Bound(float value, float lower, float upper) {
 }
 
 } // namespace
-
-HordeHelicopterHooks& HordeHelicopterHooks::Hooks() {
-    return engine::Context::Current().State<HordeHelicopterHooks>();
-}
 
 TESSERA_REFLECT(HelicopterMovementController) {
     using H = HelicopterMovementController;
@@ -109,8 +106,8 @@ void HelicopterMovementController::Start() {
 
     _renderer = meshObject ? meshObject->GetComponent<engine::Renderer>() : nullptr;
 
-    const HordeHelicopterHooks& hooks = HordeHelicopterHooks::Hooks();
-    hordeManager = hooks.findHordeManager ? hooks.findHordeManager() : nullptr;
+    const auto& findWaveManager = PendingCalls::Get().hordeModeManager.find;
+    hordeManager = findWaveManager ? findWaveManager() : nullptr;
 }
 
 void HelicopterMovementController::Update() {
@@ -240,14 +237,14 @@ void HelicopterMovementController::Die() {
 }
 
 void HelicopterMovementController::CountDeath() {
-    const HordeHelicopterHooks& hooks = HordeHelicopterHooks::Hooks();
-    if (!hordeManager || !hooks.otherEnemyCounter || !hooks.setOtherEnemyCounter) {
+    const PendingCalls::HordeModeManagerCalls& waves = PendingCalls::Get().hordeModeManager;
+    if (!hordeManager || !waves.otherEnemyCounter || !waves.setOtherEnemyCounter) {
         return;
     }
-    const int others = hooks.otherEnemyCounter(*hordeManager);
+    const int others = waves.otherEnemyCounter(*hordeManager);
     if (others > 0 && isNotDeadYet) {
         isNotDeadYet = false;
-        hooks.setOtherEnemyCounter(*hordeManager, others - 1);
+        waves.setOtherEnemyCounter(*hordeManager, others - 1);
     }
 }
 

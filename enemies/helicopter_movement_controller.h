@@ -7,7 +7,6 @@
 // effect, takes itself off the wave's count of other enemies and is gone 5 s later.
 
 #include <array>
-#include <functional>
 
 #include "core/damage_receivers.h"
 #include "engine/core/core.h"
@@ -20,18 +19,6 @@ class Rigidbody;
 } // namespace engine
 
 namespace game {
-
-// Calls into the wave manager (ABTest_HordeModeManager, flow). Each is skipped while unset; kept
-// per engine context.
-struct HordeHelicopterHooks {
-    // The scene's wave manager, found by type, or null.
-    std::function<engine::Component*()> findHordeManager;
-    // Its otherEnemyCounter (live helicopters of the wave), read and written.
-    std::function<int(engine::Component& hordeManager)> otherEnemyCounter;
-    std::function<void(engine::Component& hordeManager, int value)> setOtherEnemyCounter;
-
-    static HordeHelicopterHooks& Hooks();
-};
 
 class HelicopterMovementController : public engine::Behaviour, public HelicopterHitReceiver {
     TESSERA_TYPE(HelicopterMovementController, engine::Behaviour)

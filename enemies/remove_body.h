@@ -18,8 +18,8 @@ public:
     // Once the stay time has passed: the gun is detached and the body destroyed.
     void FixedUpdate() override;
 
-    // The GunPickup of a body template's RemoveBody; nullptr without either. Meant for
-    // EnemyHooks::gunPickupOf.
+    // The GunPickup of a body template's RemoveBody; nullptr without either. What a ground
+    // enemy's death drops.
     static engine::GameObject* GunPickupOf(const engine::GameObject& bodyTemplate);
 };
 

@@ -1,6 +1,7 @@
 #include "enemies/spider_bot_controller.h"
 
 #include "core/explosive_object.h"
+#include "core/pending_calls.h"
 #include "core/stats.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
@@ -16,10 +17,6 @@ constexpr const char* kPlayerTag = "Player";
 constexpr const char* kExplodeRoutine = "Explode";
 
 } // namespace
-
-SpiderbotHooks& SpiderbotHooks::Hooks() {
-    return engine::Context::Current().State<SpiderbotHooks>();
-}
 
 TESSERA_REFLECT(SpiderbotController) {
     t.Field("agent", &SpiderbotController::agent);
@@ -134,12 +131,11 @@ void SpiderbotController::stateMachine() {
 }
 
 engine::Routine SpiderbotController::Explode() {
-    const SpiderbotHooks& hooks = SpiderbotHooks::Hooks();
-    const engine::Ref<engine::Component> pointSystem(
-        hooks.findPointSystemManager ? hooks.findPointSystemManager() : nullptr);
+    const PendingCalls::PointSystemManagerCalls& score = PendingCalls::Get().pointSystemManager;
+    const engine::Ref<engine::Component> pointSystem(score.find ? score.find() : nullptr);
     co_await engine::WaitForSeconds{kJumpToBlast};
-    if (pointSystem && hooks.levelEndTriggered) {
-        if (hooks.levelEndTriggered(*pointSystem)) {
+    if (pointSystem && score.levelEndTriggered) {
+        if (score.levelEndTriggered(*pointSystem)) {
             co_return;
         }
     } else {

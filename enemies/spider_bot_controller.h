@@ -8,8 +8,6 @@
 // controller has the states "Idle", "Walk" and "Jump" reached by triggers of the same names, an
 // ExplosiveObject and a Stats; its first child is the visible body.
 
-#include <functional>
-
 #include "engine/core/core.h"
 
 namespace engine {
@@ -24,17 +22,6 @@ class Stats;
 
 // SpiderbotController.SpiderState, stored as a 32-bit integer. Dead is never entered.
 TESSERA_ENUM(SpiderState, int, Idle = 0, Chase = 1, Attack = 2, Dead = 3)
-
-// Calls into the score service (PointSystemManager, flow). Each is skipped while unset; kept per
-// engine context.
-struct SpiderbotHooks {
-    // The PointSystemManager registered in the Locator, or null.
-    std::function<engine::Component*()> findPointSystemManager;
-    // Its levelEndTriggered: the level end has been reached.
-    std::function<bool(engine::Component& pointSystemManager)> levelEndTriggered;
-
-    static SpiderbotHooks& Hooks();
-};
 
 class SpiderbotController : public engine::Behaviour {
     TESSERA_TYPE(SpiderbotController, engine::Behaviour)

@@ -1,5 +1,6 @@
 #include "enemies/tank_ai_controller.h"
 
+#include "core/pending_calls.h"
 #include "enemies/enemy.h"
 #include "enemies/tank_attack_controller.h"
 #include "enemies/tank_idle.h"
@@ -121,17 +122,17 @@ void TankAIController::ActionsController() {
 }
 
 void TankAIController::DropCubes() {
-    EnemyHooks& hooks = EnemyHooks::Hooks();
+    const auto& spawnBlocks = PendingCalls::Get().cubePickupManager.spawnBlocks;
     if (!CubeManager) {
         engine::LogWarning("TankAIController: no cube manager; the tank drops no cubes", name());
         return;
     }
-    if (!hooks.spawnBlocks) {
+    if (!spawnBlocks) {
         return;
     }
     engine::MeshRenderer* body = meshRenderer.get();
-    hooks.spawnBlocks(*CubeManager, transform()->position() + engine::Vector3::up() * kCubesHeight,
-                      body ? body->material() : nullptr);
+    spawnBlocks(*CubeManager, transform()->position() + engine::Vector3::up() * kCubesHeight,
+                body ? body->material() : nullptr);
 }
 
 void TankAIController::SetNotMovingSound() {

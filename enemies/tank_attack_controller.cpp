@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "enemies/level_turn.h"
 #include "enemies/tank_ai_controller.h"
 #include "enemies/tank_idle.h"
 #include "enemies/tank_proyectile_controller.h"
@@ -11,7 +12,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 #include "engine/math/mathf.h"
-#include "engine/math/quaternion.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
@@ -123,13 +123,8 @@ void AttackController::IsAiming(engine::GameObject& player) {
     if (head) {
         engine::Transform* turret = head->transform();
         const engine::Vector3 from = barrel ? barrel->position() : turret->position();
-        engine::Vector3 toPlayer = player.transform()->position() - from;
-        toPlayer.y = 0;
-        const engine::Vector3 facing = engine::Vector3::RotateTowards(
-            turret->forward(), toPlayer, aiming * engine::Time::deltaTime(), 0.5f);
-        if (facing.sqrMagnitude() > 1e-12f) {
-            turret->SetRotation(engine::Quaternion::LookRotation(facing));
-        }
+        TurnLevelToward(*turret, player.transform()->position() - from,
+                        aiming * engine::Time::deltaTime());
     }
     if (turretSound && !turretSound->isPlaying()) {
         turretSound->Play();

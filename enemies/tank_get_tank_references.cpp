@@ -1,5 +1,6 @@
 #include "enemies/tank_get_tank_references.h"
 
+#include "core/pending_calls.h"
 #include "enemies/tank_ai_controller.h"
 #include "enemies/tank_get_velocity.h"
 #include "enemies/tank_state_controller.h"
@@ -8,10 +9,6 @@
 #include "engine/physics/rigidbody.h"
 
 namespace game {
-
-TankHooks& TankHooks::Hooks() {
-    return engine::Context::Current().State<TankHooks>();
-}
 
 TESSERA_REFLECT(GetTankReferences) {
     t.Field("_gv", &GetTankReferences::_gv);
@@ -59,9 +56,9 @@ void GetTankReferences::SetTankReferences() {
     }
     if (_taic) {
         engine::GameObject* holder = engine::GameObject::Find("CubePickupManager");
-        const TankHooks& hooks = TankHooks::Hooks();
-        if (holder && hooks.cubePickupManagerOn) {
-            _taic->CubeManager = hooks.cubePickupManagerOn(*holder);
+        const auto& managerOn = PendingCalls::Get().cubePickupManager.on;
+        if (holder && managerOn) {
+            _taic->CubeManager = managerOn(*holder);
         }
     } else {
         engine::Log("Tank AI Controller component not found", name());

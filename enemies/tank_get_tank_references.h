@@ -2,8 +2,6 @@
 // Sits on the tank's parent object and wires the tank to the player and the cube manager; scene
 // events call SetTankReferences.
 
-#include <functional>
-
 #include "engine/core/core.h"
 
 namespace game {
@@ -11,14 +9,6 @@ namespace game {
 class GetVelocity;
 class TankAIController;
 class TankStateController;
-
-// Calls into later folders, skipped while unset; kept per engine context.
-struct TankHooks {
-    // The CubePickupManager component on the given object (economy), or null.
-    std::function<engine::Component*(engine::GameObject& object)> cubePickupManagerOn;
-
-    static TankHooks& Hooks();
-};
 
 class GetTankReferences : public engine::Behaviour {
     TESSERA_TYPE(GetTankReferences, engine::Behaviour)

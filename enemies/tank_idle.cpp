@@ -1,11 +1,11 @@
 #include "enemies/tank_idle.h"
 
+#include "enemies/level_turn.h"
 #include "enemies/tank_ai_controller.h"
 #include "enemies/tank_attack_controller.h"
 #include "enemies/tank_movement.h"
 #include "enemies/tank_state_controller.h"
 #include "engine/base/log.h"
-#include "engine/math/quaternion.h"
 #include "engine/nav/nav_mesh_agent.h"
 
 namespace game {
@@ -78,14 +78,9 @@ void TankIdle::IsNotAiming() {
     if (!head) {
         return;
     }
-    engine::Vector3 toRest = transform()->position() - head->position();
-    toRest.y = 0;
-    const engine::Vector3 facing = engine::Vector3::RotateTowards(
-        head->forward(), toRest, kRestTurnRate * engine::Time::deltaTime(), 0.5f);
     // A turret right above the tank's origin has no flat direction to rest toward.
-    if (facing.sqrMagnitude() > 1e-12f) {
-        head->SetRotation(engine::Quaternion::LookRotation(facing));
-    }
+    TurnLevelToward(*head, transform()->position() - head->position(),
+                    kRestTurnRate * engine::Time::deltaTime());
 }
 
 void TankIdle::IsAISearching() {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "enemies/level_turn.h"
 #include "enemies/tank_ai_controller.h"
 #include "enemies/tank_attack_controller.h"
 #include "enemies/tank_state_controller.h"
-#include "engine/math/quaternion.h"
 #include "engine/nav/nav_mesh_agent.h"
 
 namespace game {
@@ -42,13 +42,8 @@ void TankMovement::Update() {
     if (!isRotating || !destiny) {
         return;
     }
-    engine::Vector3 toDestiny = destiny->position() - transform()->position();
-    toDestiny.y = 0;
-    const engine::Vector3 facing = engine::Vector3::RotateTowards(
-        transform()->forward(), toDestiny, tankRotationSpeed2 * engine::Time::deltaTime(), 0.5f);
-    if (facing.sqrMagnitude() > 1e-12f) {
-        transform()->SetRotation(engine::Quaternion::LookRotation(facing));
-    }
+    TurnLevelToward(*transform(), destiny->position() - transform()->position(),
+                    tankRotationSpeed2 * engine::Time::deltaTime());
 }
 
 void TankMovement::IsMoving(engine::Transform& target) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/launch_controller.h"
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
@@ -18,20 +18,6 @@ namespace {
 // so that a popup destroyed without being hidden drops out instead of dangling.
 struct BackButtonState {
     std::vector<engine::Ref<engine::Component>> popup; // oldest first
-
-    BackButtonState() {
-        LaunchControllerHooks::Hooks().pumpBackButton = [] { BackButton::Update(); };
-    }
-    ~BackButtonState() {
-        // At context teardown the hooks may already be gone; never make them anew then.
-        engine::Context* context = engine::Context::TryCurrent();
-        if (LaunchControllerHooks* hooks =
-                context ? context->FindState<LaunchControllerHooks>() : nullptr) {
-            hooks->pumpBackButton = nullptr;
-        }
-    }
-    BackButtonState(const BackButtonState&) = delete;
-    BackButtonState& operator=(const BackButtonState&) = delete;
 
     void PruneDestroyed() {
         std::erase_if(popup, [](const engine::Ref<engine::Component>& entry) { return !entry; });
@@ -55,29 +41,25 @@ void NavigateBack() {
         return;
     }
     const std::string& scene = SceneManagement::Name();
-    const BackButtonHooks& hooks = BackButtonHooks::Hooks();
+    const PendingCalls& pending = PendingCalls::Get();
     if (scene == "Menu") {
         engine::Application::Quit();
     } else if (scene == "Tutorial") {
-        if (hooks.skipTutorial) {
-            hooks.skipTutorial();
+        if (pending.tutorialManager.skipWithBackButton) {
+            pending.tutorialManager.skipWithBackButton();
         }
         SceneManagement::Load("Menu");
     } else if (scene == "LevelSelect") {
         SceneManagement::Load("Menu");
     } else if (scene == "WeaponUpgrade") {
-        if (hooks.closeWeaponUpgradeScreen) {
-            hooks.closeWeaponUpgradeScreen();
+        if (pending.weaponUpgradeScreen.close) {
+            pending.weaponUpgradeScreen.close();
         }
         SceneManagement::Load("Menu");
     }
 }
 
 } // namespace
-
-BackButtonHooks& BackButtonHooks::Hooks() {
-    return engine::Context::Current().State<BackButtonHooks>();
-}
 
 std::vector<IPopup*> BackButton::popup() {
     std::vector<IPopup*> shown;
@@ -125,10 +107,6 @@ void BackButton::Press() {
         return;
     }
     NavigateBack();
-}
-
-void BackButton::Bind() {
-    Stack();
 }
 
 } // namespace game

@@ -4,28 +4,13 @@
 // level select or the weapon shop to "Menu", and out of "Menu" it quits.
 //
 // The stack is one per engine context and lives for the whole run. It is not a scene component:
-// the launch settings object polls the key once a frame through LaunchControllerHooks, which the
-// service fills the first time anything here is called (BackButton::Bind does only that).
+// the launch settings object (LaunchController) polls the key once a frame.
 
-#include <functional>
 #include <vector>
 
 #include "flow/i_popup.h"
 
 namespace game {
-
-// The back key's calls into screens of later folders, each skipped while unset; kept per engine
-// context.
-struct BackButtonHooks {
-    // In "Tutorial": SkipWithBackButton on the TutorialManager registered in the Locator; does
-    // nothing when none is registered. "Menu" is loaded afterwards either way.
-    std::function<void()> skipTutorial;
-    // In "WeaponUpgrade": Close on the UIWeaponUpgradeScreen registered in the Locator; does
-    // nothing when none is registered. "Menu" is loaded afterwards either way.
-    std::function<void()> closeWeaponUpgradeScreen;
-
-    static BackButtonHooks& Hooks();
-};
 
 class BackButton {
 public:
@@ -45,12 +30,10 @@ public:
     // Once a frame: when the Escape key was released in this frame, Press().
     static void Update();
     // The back-key action: RemovePopup() on the topmost popup (which leaves the stack when it
-    // hides), or, with none open, the scene's way back.
+    // hides), or, with none open, the scene's way back: in "Tutorial" the registered
+    // TutorialManager skips, in "WeaponUpgrade" the registered UIWeaponUpgradeScreen closes
+    // (neither is needed), and then "Menu" loads.
     static void Press();
-
-    // Brings the service up for the current context, so the launch settings object polls the
-    // key even before the first popup opens. Safe to call any number of times.
-    static void Bind();
 };
 
 } // namespace game

@@ -2,13 +2,10 @@
 
 #include "core/locator.h"
 #include "core/scene_management.h"
+#include "economy/ad_central.h"
 #include "flow/ui_manager.h"
 
 namespace game {
-
-CompletedLevelHooks& CompletedLevelHooks::Hooks() {
-    return engine::Context::Current().State<CompletedLevelHooks>();
-}
 
 TESSERA_REFLECT(CompletedLevelScript) {
     t.Field("launchController", &CompletedLevelScript::launchController);
@@ -49,10 +46,7 @@ void CompletedLevelScript::NextLevel() {
 }
 
 void CompletedLevelScript::GameTrailer() {
-    const CompletedLevelHooks& hooks = CompletedLevelHooks::Hooks();
-    if (hooks.showAd) {
-        hooks.showAd("Ad4Trailers");
-    }
+    AdCentral::ShowAd("Ad4Trailers");
 }
 
 } // namespace game

@@ -1,7 +1,6 @@
 #pragma once
 // Buttons of the small level-complete panel: try again, next level, game trailer.
 
-#include <functional>
 #include <string>
 
 #include "core/launch_controller.h"
@@ -10,13 +9,6 @@
 namespace game {
 
 class UIManager;
-
-// Calls into the ads folder; skipped while unset. Per engine context.
-struct CompletedLevelHooks {
-    std::function<void(const std::string& placement)> showAd; // AdCentral.ShowAd(placement)
-
-    static CompletedLevelHooks& Hooks();
-};
 
 class CompletedLevelScript : public engine::Behaviour {
     TESSERA_TYPE(CompletedLevelScript, engine::Behaviour)

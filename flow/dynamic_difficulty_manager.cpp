@@ -48,21 +48,6 @@ void DynamicDifficultyManager::Awake() {
     if (!slot.instance) {
         slot.instance = this;
         Locator::Add(this, false);
-        DifficultyHooks& hooks = DifficultyHooks::Hooks();
-        hooks.getDifficulty = []() -> std::optional<float> {
-            const engine::Ref<DynamicDifficultyManager> manager = Instance();
-            if (!manager) {
-                return std::nullopt;
-            }
-            return manager->GetDifficulty();
-        };
-        hooks.getPreviousDifficulty = []() -> std::optional<float> {
-            const engine::Ref<DynamicDifficultyManager> manager = Instance();
-            if (!manager) {
-                return std::nullopt;
-            }
-            return manager->GetPreviousDifficulty();
-        };
     }
     StartDifficulties();
     BuildTable();
@@ -76,9 +61,6 @@ void DynamicDifficultyManager::OnDestroy() {
         return;
     }
     slot.instance = {};
-    DifficultyHooks& hooks = DifficultyHooks::Hooks();
-    hooks.getDifficulty = nullptr;
-    hooks.getPreviousDifficulty = nullptr;
 }
 
 void DynamicDifficultyManager::BuildTable() {

@@ -2,8 +2,7 @@
 // The run-long difficulty: nine enemy multipliers in three bands (easy, medium, hard), with a
 // hidden sub-level inside each band that rises after every cleared linear level and falls after
 // a number of deaths. Lives on the launch-settings object, so it survives every scene load.
-// While its first instance is alive it serves DifficultyHooks (core/stats.h), which enemy
-// health, enemy guns and NPC attacks read.
+// Enemy health, enemy guns and NPC attacks read the factor of its first live instance.
 
 #include <vector>
 
@@ -35,9 +34,9 @@ public:
     // The first live instance, or empty.
     static engine::Ref<DynamicDifficultyManager> Instance();
 
-    // The first instance becomes Instance, registers in the Locator and fills DifficultyHooks.
+    // The first instance becomes Instance and registers in the Locator.
     void Awake() override;
-    // Clears Instance and DifficultyHooks when they are this one's.
+    // Clears Instance when it is this one.
     void OnDestroy() override;
 
     // difficulty 0, 1 or 2 selects that choice at its current sub-level; anything else is ignored.

@@ -1,10 +1,16 @@
 #include "flow/enemy_counter.h"
 
+#include <optional>
+
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/analytics_manager.h"
+#include "economy/weapon_image_swap.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
+#include "engine/services/analytics.h"
 #include "engine/ui/ui.h"
 #include "flow/dynamic_difficulty_manager.h"
 #include "flow/time_manager.h"
@@ -24,10 +30,6 @@ void SetText(const engine::Ref<engine::ui::Text>& text, std::string value) {
     }
 }
 } // namespace
-
-EnemyCounterHooks& EnemyCounterHooks::Hooks() {
-    return engine::Context::Current().State<EnemyCounterHooks>();
-}
 
 TESSERA_REFLECT(EnemyCounter) {
     t.Field("launchController", &EnemyCounter::launchController);
@@ -107,9 +109,9 @@ void EnemyCounter::Start() {
 }
 
 void EnemyCounter::Update() {
-    const EnemyCounterHooks& hooks = EnemyCounterHooks::Hooks();
-    if (player && player->hitPoints < 11 && hooks.noPowerUp) {
-        hooks.noPowerUp();
+    const auto& noPowerUp = PendingCalls::Get().powerUp.noPowerUp;
+    if (player && player->hitPoints < 11 && noPowerUp) {
+        noPowerUp();
     }
     const bool levelEndLogic = !SceneManagement::IsTutorial() && TimeManager::Instance() &&
                                DynamicDifficultyManager::Instance();
@@ -136,7 +138,6 @@ void EnemyCounter::Count() {
 }
 
 void EnemyCounter::LevelCleared() {
-    const EnemyCounterHooks& hooks = EnemyCounterHooks::Hooks();
     const std::string& scene = SceneManagement::Name();
     if (player) {
         player->StopClock();
@@ -147,18 +148,15 @@ void EnemyCounter::LevelCleared() {
     const engine::Ref<DynamicDifficultyManager> difficulty = DynamicDifficultyManager::Instance();
     difficulty->IncrementDifficulty();
     UIInformationManager* info = UIInformationManager::Instance();
-    if (hooks.customEvent) {
-        const std::string title =
-            info != nullptr && info->m_LevelText ? info->m_LevelText->text() : LevelTitle(scene);
-        EnemyCounterHooks::Counts counts;
-        if (hooks.analyticsCounts) {
-            counts = hooks.analyticsCounts().value_or(EnemyCounterHooks::Counts{});
-        }
-        hooks.customEvent("Level" + title + "Completed",
-                          {{"NumberOfDeaths", counts.deaths},
-                           {"NumberOfDeathWatches", counts.deathWatches},
-                           {"NumberOfAmmoWatches", counts.ammoWatches}});
-    }
+    const std::string title =
+        info != nullptr && info->m_LevelText ? info->m_LevelText->text() : LevelTitle(scene);
+    // Without the analytics facade the counters read 0.
+    const AnalyticsManager* analytics = AnalyticsManager::Instance();
+    engine::Analytics::CustomEvent(
+        "Level" + title + "Completed",
+        {{"NumberOfDeaths", analytics ? analytics->m_NumberOfDeaths : 0},
+         {"NumberOfDeathWatches", analytics ? analytics->m_NumberOfDeathWatches : 0},
+         {"NumberOfAmmoWatches", analytics ? analytics->m_NumberOfAmmoWatches : 0}});
 
     const int level = SceneManagement::LevelIndex();
     const int stars = difficulty->m_DifficultySetting + 1;
@@ -173,8 +171,8 @@ void EnemyCounter::LevelCleared() {
         time->m_SecondsToTest = player->GetSeconds();
     }
     time->m_LevelIndex = RecordIndex(scene);
-    if (info != nullptr && info->m_CongratsWeaponImage && hooks.setCongratsWeaponIndex) {
-        hooks.setCongratsWeaponIndex(*info->m_CongratsWeaponImage, time->m_LevelIndex);
+    if (WeaponImageSwap* congrats = info != nullptr ? info->m_CongratsWeaponImage.get() : nullptr) {
+        congrats->m_Index = time->m_LevelIndex;
     }
 
     engine::PlayerPrefs::SetInt("LastLevelPlayed", level);
@@ -192,23 +190,27 @@ void EnemyCounter::LevelCleared() {
 }
 
 void EnemyCounter::StartResultScreen() {
-    const EnemyCounterHooks& hooks = EnemyCounterHooks::Hooks();
+    const PendingCalls& pending = PendingCalls::Get();
+    const PendingCalls::PointSystemManagerCalls& score = pending.pointSystemManager;
     const std::optional<bool> levelComplete =
-        hooks.triggerLevelEnd ? hooks.triggerLevelEnd() : std::nullopt;
+        score.triggerLevelEnd ? score.triggerLevelEnd() : std::nullopt;
     if (!levelComplete || !*levelComplete) {
         return;
     }
     if (m_CFMovement) {
         m_CFMovement->SetActive(false);
     }
-    if (hooks.setTimeBonusPoints) {
-        hooks.setTimeBonusPoints();
+    if (score.setTimeBonusPoints) {
+        score.setTimeBonusPoints();
     }
-    if (hooks.levelAnalyticsCompleted) {
-        hooks.levelAnalyticsCompleted();
+    if (LevelAnalytics* levelAnalytics = engine::FindObjectOfType<LevelAnalytics>()) {
+        levelAnalytics->OnLevelCompleted();
+        levelAnalytics->isLevelfinished = true;
+        levelAnalytics->SendAnalytics();
     }
-    if (hooks.openResultScreen && hooks.openResultScreen() && hooks.clearLevelComplete) {
-        hooks.clearLevelComplete();
+    const auto& openResultScreen = pending.resultScreenController.open;
+    if (openResultScreen && openResultScreen() && score.clearLevelComplete) {
+        score.clearLevelComplete();
     }
 }
 

@@ -4,12 +4,8 @@
 // level-complete texts and, 8 s later, opens the result screen. Sniper, vehicle-defence and
 // horde scenes are ended by their wave manager instead.
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "core/fps_player.h"
 #include "core/launch_controller.h"
@@ -19,34 +15,6 @@
 namespace game {
 
 class UIManager;
-
-// Calls into the score, analytics and economy folders; each is skipped while unset. Per engine
-// context.
-struct EnemyCounterHooks {
-    // PowerUp.NoPowerUp() (economy).
-    std::function<void()> noPowerUp;
-    // The analytics manager's m_NumberOfDeaths, m_NumberOfDeathWatches, m_NumberOfAmmoWatches;
-    // nullopt when there is none.
-    struct Counts {
-        int deaths = 0, deathWatches = 0, ammoWatches = 0;
-    };
-    std::function<std::optional<Counts>()> analyticsCounts;
-    // A custom analytics event with integer values.
-    std::function<void(const std::string& event, const std::vector<std::pair<std::string, int>>&)>
-        customEvent;
-    // PointSystemManager: sets levelEndTriggered and returns levelcomplete; nullopt when none.
-    std::function<std::optional<bool>()> triggerLevelEnd;
-    std::function<void()> setTimeBonusPoints; // PointSystemManager.SetTimeBonusPoints()
-    std::function<void()> clearLevelComplete; // PointSystemManager.levelcomplete = false
-    // The scene's LevelAnalytics: OnLevelCompleted(), isLevelfinished = true, SendAnalytics().
-    std::function<void()> levelAnalyticsCompleted;
-    // ResultScreenController.Open(); false when none is registered.
-    std::function<bool()> openResultScreen;
-    // WeaponImageSwap.m_Index of UIInformationManager.m_CongratsWeaponImage.
-    std::function<void(engine::Component& congratsImage, int index)> setCongratsWeaponIndex;
-
-    static EnemyCounterHooks& Hooks();
-};
 
 class EnemyCounter : public engine::Behaviour {
     TESSERA_TYPE(EnemyCounter, engine::Behaviour)

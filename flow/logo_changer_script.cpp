@@ -1,17 +1,14 @@
 #include "flow/logo_changer_script.h"
 
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "engine/window/application.h"
 
 namespace game {
 
-LogoHooks& LogoHooks::Hooks() {
-    return engine::Context::Current().State<LogoHooks>();
-}
-
 void LogoChangerScript::Content::UpdateName() {
-    const LogoHooks& hooks = LogoHooks::Hooks();
-    name = hooks.studioName ? hooks.studioName(studio) : std::to_string(studio);
+    const auto& studioName = PendingCalls::Get().studioSettings.studioName;
+    name = studioName ? studioName(studio) : std::to_string(studio);
 }
 
 void LogoChangerScript::Content::Reflect(engine::TypeBuilder<Content>& t) {
@@ -36,13 +33,13 @@ void LogoChangerScript::Start() {
 }
 
 void LogoChangerScript::Set() {
-    const LogoHooks& hooks = LogoHooks::Hooks();
-    if (!settings && hooks.studioSettingsInstance)
-        settings = hooks.studioSettingsInstance();
-    engine::Object* asset = settings.get();
-    if (!asset || !hooks.studio)
+    const PendingCalls::StudioSettingsCalls& studioSettings = PendingCalls::Get().studioSettings;
+    if (!settings && studioSettings.instance)
+        settings = studioSettings.instance();
+    const engine::Object* asset = settings.get();
+    if (!asset || !studioSettings.studio)
         return;
-    if (const std::optional<int> studio = hooks.studio(*asset))
+    if (const std::optional<int> studio = studioSettings.studio(*asset))
         Set(*studio);
 }
 

@@ -2,8 +2,6 @@
 // The splash screen: shows the logo and background colour of the build's studio, then goes on
 // to the menu a moment later.
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,19 +12,6 @@
 #include "engine/render/texture.h"
 
 namespace game {
-
-// The studio settings asset (StudioSettings, economy folder) as the splash screen sees it.
-// Filled by that folder; unset, the splash screen shows no logo and still moves on.
-struct LogoHooks {
-    // StudioSettings.Instance. Unset: none.
-    std::function<engine::Ref<engine::Object>()> studioSettingsInstance;
-    // StudioSettings.studio of an asset, as its value. Unset: none.
-    std::function<std::optional<int>(engine::Object& settings)> studio;
-    // The name of a StudioSettings.Studio value. Unset: the number.
-    std::function<std::string(int studio)> studioName;
-
-    static LogoHooks& Hooks();
-};
 
 class LogoChangerScript : public engine::Behaviour {
     TESSERA_TYPE(LogoChangerScript, engine::Behaviour)

@@ -1,16 +1,17 @@
 #include "flow/save_life_script.h"
 
+#include <optional>
+#include <string>
+
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/analytics_manager.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "flow/ui_manager.h"
 
 namespace game {
-
-SaveLifeHooks& SaveLifeHooks::Hooks() {
-    return engine::Context::Current().State<SaveLifeHooks>();
-}
 
 TESSERA_REFLECT(SaveLifeScript) {
     t.Field("invulnerabilityShieldDuration", &SaveLifeScript::invulnerabilityShieldDuration);
@@ -35,9 +36,8 @@ void SaveLifeScript::Start() {
     if (launchController && saveText) {
         saveText->SetText(kContinueText);
     }
-    const SaveLifeHooks& hooks = SaveLifeHooks::Hooks();
-    if (hooks.invulnerabilityDuration) {
-        if (const std::optional<int> duration = hooks.invulnerabilityDuration()) {
+    if (const auto& balance = PendingCalls::Get().balanceCentral.invulnerabilityDuration) {
+        if (const std::optional<int> duration = balance()) {
             invulnerabilityShieldDuration = *duration;
         }
     }
@@ -89,11 +89,9 @@ void SaveLifeScript::SaveLife() {
     }
     gameObject()->SetActive(false);
     engine::Time::SetTimeScale(1);
-    const SaveLifeHooks& hooks = SaveLifeHooks::Hooks();
-    if (hooks.countDeathAd) {
-        if (const std::optional<std::string> levelName = hooks.countDeathAd()) {
-            engine::Log(engine::StringFormat("Analytics: {0}, deathwatch", *levelName));
-        }
+    if (LevelAnalytics* levelAnalytics = engine::FindObjectOfType<LevelAnalytics>()) {
+        levelAnalytics->deathAds += 1;
+        engine::Log(engine::StringFormat("Analytics: {0}, deathwatch", levelAnalytics->levelName));
     }
 }
 
@@ -119,20 +117,20 @@ void SaveLifeScript::KillPlayer() {
     if (player) {
         player->gameObject()->SendMessage("Die");
     }
-    const SaveLifeHooks& hooks = SaveLifeHooks::Hooks();
-    if (hooks.noPowerUp) {
-        hooks.noPowerUp();
+    const PendingCalls::PowerUpCalls& powerUp = PendingCalls::Get().powerUp;
+    if (powerUp.noPowerUp) {
+        powerUp.noPowerUp();
     }
-    const bool noStartPowerUp = hooks.noStartPowerUp ? hooks.noStartPowerUp() : true;
+    const bool noStartPowerUp = powerUp.noStartPowerUp ? powerUp.noStartPowerUp() : true;
     if (noStartPowerUp) {
-        if (hooks.playerDied) {
-            hooks.playerDied();
+        if (powerUp.playerDied) {
+            powerUp.playerDied();
         }
         SceneManagement::Load("Menu");
     } else {
         // The start power-ups were spent on this life; the retry starts without them.
-        if (hooks.resetPowerUps) {
-            hooks.resetPowerUps();
+        if (powerUp.reset) {
+            powerUp.reset();
         }
         SceneManagement::Load(SceneManagement::Index());
     }

@@ -4,7 +4,6 @@
 // weapon upgrade screen. The buttons stay unarmed for the first real second the popup shows,
 // so a tap meant for the game does not decide the run.
 
-#include <functional>
 #include <string>
 
 #include "core/fps_player.h"
@@ -15,22 +14,6 @@
 namespace game {
 
 class UIManager;
-
-// Calls into the economy and analytics folders; each is skipped while unset. Per engine context.
-struct SaveLifeHooks {
-    // --- PowerUp (economy) ---
-    std::function<void()> noPowerUp;      // PowerUp.NoPowerUp()
-    std::function<bool()> noStartPowerUp; // PowerUp.m_NoPowerUp; unset: true
-    std::function<void()> playerDied;     // PowerUp.PlayerDied()
-    std::function<void()> resetPowerUps;  // PowerUp.Reset()
-    // --- remote balance (economy): others_invulnerabilityDuration; nullopt when none ---
-    std::function<std::optional<int>()> invulnerabilityDuration;
-    // --- LevelAnalytics of the scene: raises deathAds by 1 and returns levelName; nullopt
-    // when the scene has none ---
-    std::function<std::optional<std::string>()> countDeathAd;
-
-    static SaveLifeHooks& Hooks();
-};
 
 class SaveLifeScript : public engine::Behaviour {
     TESSERA_TYPE(SaveLifeScript, engine::Behaviour)

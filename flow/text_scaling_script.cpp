@@ -1,5 +1,6 @@
 #include "flow/text_scaling_script.h"
 
+#include "core/pending_calls.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/window/screen.h"
@@ -16,10 +17,6 @@ void ScaleFont(const engine::Ref<engine::ui::Text>& ref, int k) {
 }
 
 } // namespace
-
-TextScalingHooks& TextScalingHooks::Hooks() {
-    return engine::Context::Current().State<TextScalingHooks>();
-}
 
 int TextScaleFactor(int screenWidth) {
     return static_cast<int>(static_cast<float>(screenWidth) / kReferenceWidth * 10);
@@ -57,10 +54,10 @@ void TextScalingScript::InitaliseTextScale() {
           &m_HealthText, &m_AmmoText, &m_LevelNumberText, &m_LevelTimerText, &m_EnemyText})
         ScaleFont(*field, k);
     if (engine::Component* radar = m_RadarDistance.get()) {
-        const TextScalingHooks& hooks = TextScalingHooks::Hooks();
-        if (hooks.radarDistance && hooks.setRadarDistance) {
-            if (const std::optional<int> distance = hooks.radarDistance(*radar))
-                hooks.setRadarDistance(*radar, *distance * k / 10);
+        const PendingCalls::RadarCalls& calls = PendingCalls::Get().radar;
+        if (calls.distance && calls.setDistance) {
+            if (const std::optional<int> distance = calls.distance(*radar))
+                calls.setDistance(*radar, *distance * k / 10);
         }
     }
     for (const auto* field :

@@ -2,22 +2,10 @@
 // Scales the HUD's font sizes (and the radar's range) with the screen width, against a
 // 414-pixel-wide reference screen, once when it starts.
 
-#include <functional>
-#include <optional>
-
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
 
 namespace game {
-
-// The radar (same folder, another group) fills these; unset, the radar keeps its range.
-struct TextScalingHooks {
-    // Radar.distance read and written.
-    std::function<std::optional<int>(engine::Component& radar)> radarDistance;
-    std::function<void(engine::Component& radar, int distance)> setRadarDistance;
-
-    static TextScalingHooks& Hooks();
-};
 
 // The factor k of a screen width: (width / 414) * 10, truncated.
 int TextScaleFactor(int screenWidth);

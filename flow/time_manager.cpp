@@ -1,7 +1,5 @@
 #include "flow/time_manager.h"
 
-#include "core/fps_player.h"
-#include "core/player_weapons.h"
 #include "core/scene_management.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -36,9 +34,6 @@ void Store(std::vector<int>& values, int index, int value) {
     values[static_cast<size_t>(index)] = value;
 }
 
-TimeManager* AsTimeManager(engine::Component& component) {
-    return dynamic_cast<TimeManager*>(&component);
-}
 } // namespace
 
 TESSERA_REFLECT(TimeManager) {
@@ -61,45 +56,6 @@ void TimeManager::Awake() {
     TimeManagerInstance& slot = Slot();
     if (!slot.instance) {
         slot.instance = this;
-
-        FPSPlayerHooks& player = FPSPlayerHooks::Hooks();
-        player.findTimeManager = []() -> engine::Ref<engine::Component> {
-            const engine::Ref<TimeManager> manager = Instance();
-            if (!manager) {
-                return {};
-            }
-            return engine::Ref<engine::Component>(manager.get());
-        };
-        player.setLevelIndex = [](engine::Component& component, int levelIndex) {
-            if (TimeManager* manager = AsTimeManager(component)) {
-                manager->m_LevelIndex = levelIndex;
-            }
-        };
-        player.minutesToBeat = [](engine::Component& component, int index) -> std::optional<int> {
-            TimeManager* manager = AsTimeManager(component);
-            if (manager == nullptr || index < 0 ||
-                index >= static_cast<int>(manager->m_MinutesToBeat.size())) {
-                return std::nullopt;
-            }
-            return manager->m_MinutesToBeat[static_cast<size_t>(index)];
-        };
-        player.secondsToBeat = [](engine::Component& component, int index) -> std::optional<int> {
-            TimeManager* manager = AsTimeManager(component);
-            if (manager == nullptr || index < 0 ||
-                index >= static_cast<int>(manager->m_SecondsToBeat.size())) {
-                return std::nullopt;
-            }
-            return manager->m_SecondsToBeat[static_cast<size_t>(index)];
-        };
-        player.isTutorialScene = [] { return SceneManagement::IsTutorial(); };
-
-        PlayerWeaponsHooks& weapons = PlayerWeaponsHooks::Hooks();
-        weapons.timeManagerExists = [] { return static_cast<bool>(Instance()); };
-        weapons.setWeaponWonID = [](int index, WeaponID id) {
-            if (const engine::Ref<TimeManager> manager = Instance()) {
-                manager->SetWeaponWonID(index, id);
-            }
-        };
     }
     unlockableWeapon.assign(kRecords, WeaponID::Unarmed);
     m_WeaponsWon.assign(kRecords, 0);
@@ -112,15 +68,6 @@ void TimeManager::OnDestroy() {
         return;
     }
     slot.instance = {};
-    FPSPlayerHooks& player = FPSPlayerHooks::Hooks();
-    player.findTimeManager = nullptr;
-    player.setLevelIndex = nullptr;
-    player.minutesToBeat = nullptr;
-    player.secondsToBeat = nullptr;
-    player.isTutorialScene = nullptr;
-    PlayerWeaponsHooks& weapons = PlayerWeaponsHooks::Hooks();
-    weapons.timeManagerExists = nullptr;
-    weapons.setWeaponWonID = nullptr;
 }
 
 void TimeManager::SetWeaponsWon() {

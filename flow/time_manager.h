@@ -1,8 +1,8 @@
 #pragma once
 // The per-level records of the linear levels: the time to beat, the enemy count and the weapon
 // won by beating the time, for six levels (record index 0..5). One per level scene; the first
-// instance is reachable through Instance() and, while alive, serves the TimeManager hooks of
-// the player (FPSPlayerHooks) and the weapon holder (PlayerWeaponsHooks).
+// instance is reachable through Instance(), where the player's level clock and the weapon holder
+// find it.
 
 #include <string>
 #include <vector>
@@ -29,9 +29,9 @@ public:
     // The first live instance, or empty.
     static engine::Ref<TimeManager> Instance();
 
-    // The first instance becomes Instance and fills the hooks; fresh arrays; SetWeaponsWon.
+    // The first instance becomes Instance; fresh arrays; SetWeaponsWon.
     void Awake() override;
-    // Clears Instance and the hooks when they are this one's.
+    // Clears Instance when it is this one.
     void OnDestroy() override;
 
     // m_WeaponsWon[i] = stored "WeaponWon" + i, 0 when the key is missing.

@@ -1,79 +1,21 @@
 #include "flow/ui_game_play.h"
 
-#include "core/fps_player.h"
-#include "core/input_hooks.h"
 #include "core/locator.h"
-#include "core/movement.h"
 #include "core/player_weapons.h"
-#include "core/weapon.h"
 #include "engine/base/log.h"
 
 namespace game {
 
 namespace {
 
-// The HUD record whose Awake filled the hooks; only it clears them again, so a second record
-// (a duplicate interface root on its way out) cannot take the slots from the first.
-struct HudHookOwner {
-    engine::Ref<UIGamePlay> owner;
+// The first HUD record created; a second one (on a duplicate interface root on its way out)
+// never takes its place.
+struct FirstRecord {
+    engine::Ref<UIGamePlay> instance;
 };
 
-HudHookOwner& Owner() {
-    return engine::Context::Current().State<HudHookOwner>();
-}
-
-UIGamePlay* AsGamePlay(engine::Component& component) {
-    return dynamic_cast<UIGamePlay*>(&component);
-}
-
-void FillHooks(UIGamePlay& gamePlay) {
-    FPSPlayerHooks& player = FPSPlayerHooks::Hooks();
-    player.findGamePlayUI = []() -> engine::Ref<engine::Component> {
-        return Locator::Get<UIGamePlay>();
-    };
-    player.findGamePlayUIInScene = []() -> engine::Ref<engine::Component> {
-        return engine::FindObjectOfType<UIGamePlay>();
-    };
-    player.setTapElement = [](engine::Component& ui, bool activeTap, bool activeLabel,
-                              engine::Sprite* sprite) {
-        if (UIGamePlay* hud = AsGamePlay(ui))
-            hud->SetTapElement(activeTap, activeLabel, sprite);
-    };
-    player.setCrosshair = [](engine::Component& ui, bool shown) {
-        if (UIGamePlay* hud = AsGamePlay(ui))
-            hud->SetCrosshair(shown);
-    };
-    player.tapSprite = [](engine::Component& ui) -> engine::Sprite* {
-        UIGamePlay* hud = AsGamePlay(ui);
-        return hud ? hud->tapSprite() : nullptr;
-    };
-    player.swapSprite = [](engine::Component& ui) -> engine::Sprite* {
-        UIGamePlay* hud = AsGamePlay(ui);
-        return hud ? hud->sawpSprite() : nullptr;
-    };
-    WeaponHooks::Hooks().showHitCrosshair = [](bool shown) {
-        UIGamePlay* hud = Owner().owner.get();
-        if (hud && hud->crosshairsHit)
-            hud->crosshairsHit->SetActive(shown);
-    };
-    TouchInterfaceHooks::Hooks().gamePlayJoystick = []() -> engine::Ref<Joystick> {
-        UIGamePlay* hud = Owner().owner.get();
-        return hud ? hud->_controls.joystick : engine::Ref<Joystick>();
-    };
-    GetInputHooks().joystick = gamePlay._controls.joystick;
-}
-
-void ClearHooks() {
-    FPSPlayerHooks& player = FPSPlayerHooks::Hooks();
-    player.findGamePlayUI = nullptr;
-    player.findGamePlayUIInScene = nullptr;
-    player.setTapElement = nullptr;
-    player.setCrosshair = nullptr;
-    player.tapSprite = nullptr;
-    player.swapSprite = nullptr;
-    WeaponHooks::Hooks().showHitCrosshair = nullptr;
-    TouchInterfaceHooks::Hooks().gamePlayJoystick = nullptr;
-    GetInputHooks().joystick = {};
+FirstRecord& Slot() {
+    return engine::Context::Current().State<FirstRecord>();
 }
 
 } // namespace
@@ -115,22 +57,23 @@ TESSERA_REFLECT(UIGamePlay) {
     t.Operation("OnClickYinsi", &UIGamePlay::OnClickYinsi);
 }
 
-bool UIGamePlay::OwnsHooks() const {
-    return Owner().owner.get() == this;
+UIGamePlay* UIGamePlay::Instance() {
+    return Slot().instance.get();
+}
+
+engine::Ref<Joystick> UIGamePlay::HudJoystick() {
+    const UIGamePlay* hud = Instance();
+    return hud ? hud->_controls.joystick : engine::Ref<Joystick>();
 }
 
 void UIGamePlay::Awake() {
-    if (Owner().owner)
-        return;
-    Owner().owner = this;
-    FillHooks(*this);
+    if (!Slot().instance)
+        Slot().instance = this;
 }
 
 void UIGamePlay::OnDestroy() {
-    if (!OwnsHooks())
-        return;
-    ClearHooks();
-    Owner().owner = {};
+    if (Slot().instance.get() == this)
+        Slot().instance = {};
 }
 
 void UIGamePlay::OnEnable() {

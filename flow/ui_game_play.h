@@ -1,9 +1,8 @@
 #pragma once
 // The in-level HUD record: the crosshairs, the gameplay buttons, the tap icon and the on-screen
 // joystick that the player and the input layer switch and read. While it is enabled its weapon
-// buttons step the player's weapons. It fills the HUD slots of the core hooks (FPSPlayerHooks,
-// WeaponHooks::showHitCrosshair, TouchInterfaceHooks::gamePlayJoystick, InputHooks::joystick)
-// when it is created and gives them back when it goes.
+// buttons step the player's weapons. The first record created is the one the player's weapons
+// and the input layer reach through Instance().
 
 #include <vector>
 
@@ -18,6 +17,12 @@ namespace game {
 class UIGamePlay : public engine::Behaviour {
     TESSERA_TYPE(UIGamePlay, engine::Behaviour)
 public:
+    // The first live record; a later one leaves it until the first is destroyed. nullptr when
+    // there is none.
+    static UIGamePlay* Instance();
+    // The on-screen joystick of Instance(); empty without a record or a joystick.
+    static engine::Ref<Joystick> HudJoystick();
+
     struct Normal {
         engine::Ref<engine::GameObject> cubePanel;
         engine::Ref<engine::ui::Image> crosshairs;
@@ -78,7 +83,6 @@ public:
 
 private:
     void SwitchWeapon(bool next);
-    bool OwnsHooks() const;
 
     int nextListener = 0; // listener ids on the weapon buttons while enabled; 0: none
     int prevListener = 0;

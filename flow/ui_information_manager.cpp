@@ -1,7 +1,7 @@
 #include "flow/ui_information_manager.h"
 
-#include "core/fps_player.h"
-#include "core/weapon.h"
+#include "core/pending_calls.h"
+#include "economy/weapon_image_swap.h"
 
 namespace game {
 
@@ -15,48 +15,7 @@ InformationInstance& Slot() {
     return engine::Context::Current().State<InformationInstance>();
 }
 
-void SetText(engine::Ref<engine::ui::Text> UIInformationManager::*field, const std::string& text) {
-    UIInformationManager* info = UIInformationManager::Instance();
-    if (!info)
-        return;
-    if (engine::ui::Text* label = (info->*field).get())
-        label->SetText(text);
-}
-
-void FillHooks() {
-    FPSPlayerHooks& player = FPSPlayerHooks::Hooks();
-    player.setHealthText = [](const std::string& text, const engine::Color& color) {
-        SetText(&UIInformationManager::m_HealthText, text);
-        UIInformationManager* info = UIInformationManager::Instance();
-        if (info && info->m_HealthText)
-            info->m_HealthText->SetColor(color);
-    };
-    player.setTimerText = [](const std::string& text) {
-        SetText(&UIInformationManager::m_TimerText, text);
-    };
-    player.setTimerTextColor = [](const engine::Color& color) {
-        UIInformationManager* info = UIInformationManager::Instance();
-        if (info && info->m_TimerText)
-            info->m_TimerText->SetColor(color);
-    };
-    WeaponHooks::Hooks().setAmmoText = [](const std::string& text) {
-        SetText(&UIInformationManager::m_AmmoText, text);
-    };
-}
-
-void ClearHooks() {
-    FPSPlayerHooks& player = FPSPlayerHooks::Hooks();
-    player.setHealthText = nullptr;
-    player.setTimerText = nullptr;
-    player.setTimerTextColor = nullptr;
-    WeaponHooks::Hooks().setAmmoText = nullptr;
-}
-
 } // namespace
-
-InformationHooks& InformationHooks::Hooks() {
-    return engine::Context::Current().State<InformationHooks>();
-}
 
 TESSERA_REFLECT(UIInformationManager) {
     t.Field("m_LevelText", &UIInformationManager::m_LevelText);
@@ -81,14 +40,12 @@ void UIInformationManager::Awake() {
     if (Slot().instance)
         return;
     Slot().instance = this;
-    FillHooks();
 }
 
 void UIInformationManager::OnDestroy() {
     if (Slot().instance.get() != this)
         return;
     Slot().instance = {};
-    ClearHooks();
 }
 
 // The engine delivers the scene-loaded notification to every behaviour here, so the
@@ -104,7 +61,7 @@ void UIInformationManager::HideSkipTutorialButton() {
 }
 
 void UIInformationManager::SkipTutorial() {
-    if (const auto& skip = InformationHooks::Hooks().skipTutorial)
+    if (const auto& skip = PendingCalls::Get().tutorialManager.skip)
         skip();
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 // The HUD text registry: the level, timer, enemy, health and ammunition texts and the
-// level-complete texts that other components write directly. It lends the player and the
-// weapons the health, timer and ammunition texts (FPSPlayerHooks, WeaponHooks) while it is the
-// registered instance.
-
-#include <functional>
+// level-complete texts that other components (the player, the weapons, the level's end) write
+// directly through Instance().
 
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
 
 namespace game {
+
+class WeaponImageSwap;
 
 class UIInformationManager : public engine::Behaviour {
     TESSERA_TYPE(UIInformationManager, engine::Behaviour)
@@ -22,7 +21,7 @@ public:
         m_LevelCompleteEnemyText, m_LevelCompleteTimerText, m_LevelCompletedInTimeText,
         m_LevelCompleteWeaponText;
     engine::Ref<engine::GameObject> SkipTutorialButton;
-    engine::Ref<engine::Component> m_CongratsWeaponImage; // WeaponImageSwap
+    engine::Ref<WeaponImageSwap> m_CongratsWeaponImage;
 
     // The skip button: asks the tutorial manager to skip, when one is registered.
     void SkipTutorial();
@@ -33,14 +32,6 @@ public:
 
 private:
     void HideSkipTutorialButton();
-};
-
-// Calls into the tutorial (same folder, built by another group): filled by TutorialManager.
-struct InformationHooks {
-    // TutorialManager.Skip on the registered tutorial manager. Unset: nothing to skip.
-    std::function<void()> skipTutorial;
-
-    static InformationHooks& Hooks();
 };
 
 } // namespace game

@@ -1,15 +1,7 @@
 #include "flow/ui_manager.h"
 
-#include "flow/back_button.h"
-
-#include "core/fps_player.h"
-#include "core/fps_rigid_body_walker.h"
-#include "core/head_shot.h"
-#include "core/input_hooks.h"
 #include "core/locator.h"
-#include "core/rocket_launcher.h"
 #include "core/scene_management.h"
-#include "core/weapon.h"
 #include "engine/anim/animator.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -29,138 +21,9 @@ UIRootInstance& Slot() {
     return engine::Context::Current().State<UIRootInstance>();
 }
 
-UIManager* AsRoot(engine::Component& component) {
-    return dynamic_cast<UIManager*>(&component);
-}
-
-void ShowObjectOf(engine::Component* component) {
-    if (component)
-        component->gameObject()->SetActive(true);
-}
-
 void Show(engine::GameObject* object, bool shown) {
     if (object)
         object->SetActive(shown);
-}
-
-engine::Ref<engine::Component> FindRoot() {
-    return Locator::Get<UIManager>();
-}
-
-void FillPlayerHooks() {
-    FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
-    hooks.findUIManager = FindRoot;
-    hooks.getAdsCount = [](engine::Component& ui) {
-        UIManager* root = AsRoot(ui);
-        return root ? root->AdsCount() : 0;
-    };
-    hooks.setAdsCount = [](engine::Component& ui, int count) {
-        if (UIManager* root = AsRoot(ui))
-            root->SetAdsCount(count);
-    };
-    hooks.showSaveMe = [](engine::Component& ui) {
-        if (UIManager* root = AsRoot(ui))
-            ShowObjectOf(root->saveMe.get());
-    };
-    hooks.setHealth = [](engine::Component& ui, int health, int maximum) {
-        if (UIManager* root = AsRoot(ui))
-            root->SetHealth(health, maximum);
-    };
-    hooks.setInvulnerabilityPanelStatus = [](engine::Component& ui, bool shown) {
-        if (UIManager* root = AsRoot(ui))
-            root->SetInvulnerabilityPanelStatus(shown);
-    };
-    hooks.updateInvulnerabilityShieldText = [](engine::Component& ui, int count) {
-        if (UIManager* root = AsRoot(ui))
-            root->UpdateInvulnerabilityShieldText(std::to_string(count));
-    };
-    hooks.showSuccessForm = [](engine::Component& ui) {
-        if (UIManager* root = AsRoot(ui))
-            Show(root->SuccessForm.get(), true);
-    };
-    hooks.showSearchForm = [](engine::Component& ui) {
-        if (UIManager* root = AsRoot(ui))
-            Show(root->SerchForm.get(), true);
-    };
-}
-
-void FillWeaponHooks() {
-    WeaponHooks& weapon = WeaponHooks::Hooks();
-    weapon.findUIManager = FindRoot;
-    weapon.earnAmmoButton = [](engine::Component& ui) -> engine::Ref<engine::Component> {
-        UIManager* root = AsRoot(ui);
-        return root ? root->m_EarnAmmoButton : engine::Ref<engine::Component>();
-    };
-    weapon.setAmmo = [](engine::Component& ui, int bulletsLeft, int bulletsPerClip) {
-        if (UIManager* root = AsRoot(ui))
-            root->SetAmmo(bulletsLeft, bulletsPerClip);
-    };
-
-    RocketLauncherHooks& rockets = RocketLauncherHooks::Hooks();
-    rockets.rocketText = [](engine::Component& ui) -> engine::Ref<engine::ui::Text> {
-        UIManager* root = AsRoot(ui);
-        return root ? root->rocketText : engine::Ref<engine::ui::Text>();
-    };
-    rockets.earnRocketButton = [](engine::Component& ui) -> engine::Ref<engine::GameObject> {
-        UIManager* root = AsRoot(ui);
-        return root ? root->EarnRocketButton : engine::Ref<engine::GameObject>();
-    };
-    rockets.shootRocketButton = [](engine::Component& ui) -> engine::Ref<engine::GameObject> {
-        UIManager* root = AsRoot(ui);
-        return root ? root->ShootRocketButton : engine::Ref<engine::GameObject>();
-    };
-    rockets.earnRocketScript = [](engine::Component& ui) -> engine::Ref<engine::Component> {
-        UIManager* root = AsRoot(ui);
-        return root ? root->m_EarnRocketButton : engine::Ref<engine::Component>();
-    };
-
-    HeadShotHooks::Hooks().headshotCanvas = []() -> engine::GameObject* {
-        UIManager* root = UIManager::instance();
-        return root ? root->m_HeadshotCanvas.get() : nullptr;
-    };
-}
-
-void FillWalkerAndInputHooks(UIManager& root) {
-    WalkerHooks& walker = WalkerHooks::Hooks();
-    walker.findUIManager = FindRoot;
-    walker.setStamina = [](engine::Component& ui, float current, float maximum) {
-        if (UIManager* live = AsRoot(ui))
-            live->SetStamina(current, maximum);
-    };
-    InputHooks& input = GetInputHooks();
-    input.gameplayButtons = root.m_GamePlayButtons;
-    input.cameraSlider = root.m_CameraSlider;
-    input.slide = root._Slide;
-}
-
-void ClearHooks() {
-    FPSPlayerHooks& player = FPSPlayerHooks::Hooks();
-    player.findUIManager = nullptr;
-    player.getAdsCount = nullptr;
-    player.setAdsCount = nullptr;
-    player.showSaveMe = nullptr;
-    player.setHealth = nullptr;
-    player.setInvulnerabilityPanelStatus = nullptr;
-    player.updateInvulnerabilityShieldText = nullptr;
-    player.showSuccessForm = nullptr;
-    player.showSearchForm = nullptr;
-    WeaponHooks& weapon = WeaponHooks::Hooks();
-    weapon.findUIManager = nullptr;
-    weapon.earnAmmoButton = nullptr;
-    weapon.setAmmo = nullptr;
-    RocketLauncherHooks& rockets = RocketLauncherHooks::Hooks();
-    rockets.rocketText = nullptr;
-    rockets.earnRocketButton = nullptr;
-    rockets.shootRocketButton = nullptr;
-    rockets.earnRocketScript = nullptr;
-    HeadShotHooks::Hooks().headshotCanvas = nullptr;
-    WalkerHooks& walker = WalkerHooks::Hooks();
-    walker.findUIManager = nullptr;
-    walker.setStamina = nullptr;
-    InputHooks& input = GetInputHooks();
-    input.gameplayButtons = {};
-    input.cameraSlider = {};
-    input.slide = {};
 }
 
 constexpr int kDefaultSensitivity = 10;
@@ -246,15 +109,11 @@ void UIManager::Awake() {
         Locator::Add(hud, false);
     Locator::Add(this, false);
     Slot().instance = this;
-    BackButton::Bind(); // the launch settings pump the back key from now on
     engine::DontDestroyOnLoad(gameObject());
     if (UIGamePlay* hud = gameplay.get()) {
         if (Joystick* joystick = hud->joystick())
             joystick->CreateVirtualAxes();
     }
-    FillPlayerHooks();
-    FillWeaponHooks();
-    FillWalkerAndInputHooks(*this);
 
     if (engine::PlayerPrefs::GetInt("FirstTime") != 1) {
         engine::PlayerPrefs::SetInt("FirstTime", 1);
@@ -272,7 +131,6 @@ void UIManager::OnDestroy() {
     if (Slot().instance.get() != this)
         return;
     Slot().instance = {};
-    ClearHooks();
 }
 
 void UIManager::OnSceneLoaded(const engine::Scene& /*scene*/, engine::LoadSceneMode /*mode*/) {

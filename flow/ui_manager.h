@@ -2,8 +2,8 @@
 // The interface root: the one UI object of the game. Its first instance survives scene loads
 // (a copy a later scene brings is removed at once); it owns the canvases, bars, sliders and
 // popups that other components switch, and switches its canvases by the name of each scene
-// that loads. It lends the player, the walker, the weapons, the rocket launcher, the head zones
-// and the input layer their UI slots (the core hooks) while it is the live root.
+// that loads. The player, the walker, the weapons, the rocket launcher, the head zones and the
+// input layer find it in the Locator or through instance() and call it directly.
 
 #include <functional>
 #include <string>

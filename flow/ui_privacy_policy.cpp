@@ -1,5 +1,6 @@
 #include "flow/ui_privacy_policy.h"
 
+#include "core/pending_calls.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/ui/text.h"
@@ -132,10 +133,6 @@ TESSERA_REFLECT(UIPrivacyPolicy) {
     t.Operation("Set", static_cast<void (UIPrivacyPolicy::*)()>(&UIPrivacyPolicy::Set));
 }
 
-UIPrivacyPolicyHooks& UIPrivacyPolicyHooks::Hooks() {
-    return engine::Context::Current().State<UIPrivacyPolicyHooks>();
-}
-
 UIPrivacyPolicy::UIPrivacyPolicy() : privacyPolicy(DefaultPolicy()) {}
 
 std::string_view UIPrivacyPolicy::DefaultPolicy() {
@@ -144,16 +141,16 @@ std::string_view UIPrivacyPolicy::DefaultPolicy() {
 }
 
 void UIPrivacyPolicy::Set() {
-    const UIPrivacyPolicyHooks& hooks = UIPrivacyPolicyHooks::Hooks();
-    if (!settings && hooks.studioSettingsInstance) {
-        settings = hooks.studioSettingsInstance();
+    const PendingCalls::StudioSettingsCalls& studioSettings = PendingCalls::Get().studioSettings;
+    if (!settings && studioSettings.instance) {
+        settings = studioSettings.instance();
     }
     if (!settings) {
         return;
     }
     const engine::Object& studio = *settings;
-    Show(hooks.studioName ? hooks.studioName(studio) : std::string(),
-         hooks.studioContactEmail ? hooks.studioContactEmail(studio) : std::string());
+    Show(studioSettings.name ? studioSettings.name(studio) : std::string(),
+         studioSettings.contactEmail ? studioSettings.contactEmail(studio) : std::string());
 }
 
 void UIPrivacyPolicy::Set(std::string_view studioName, std::string_view studioContactEmail) {

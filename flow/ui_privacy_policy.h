@@ -2,7 +2,6 @@
 // The privacy-policy page: a fixed policy text, filled with the studio's name and contact
 // address from the studio settings when the page starts.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,19 +12,6 @@ class Text;
 } // namespace engine::ui
 
 namespace game {
-
-// The studio settings asset (StudioSettings, economy) as this page sees it; each hook is
-// skipped while unset. Kept per engine context.
-struct UIPrivacyPolicyHooks {
-    // StudioSettings.Instance: the asset loaded by its resource name, or made empty when it is
-    // missing; nullptr when there is none to be had.
-    std::function<engine::Object*()> studioSettingsInstance;
-    // The asset's Name and ContactEmail; unset reads as an empty text.
-    std::function<std::string(const engine::Object& settings)> studioName;
-    std::function<std::string(const engine::Object& settings)> studioContactEmail;
-
-    static UIPrivacyPolicyHooks& Hooks();
-};
 
 class UIPrivacyPolicy : public engine::Behaviour {
     TESSERA_TYPE(UIPrivacyPolicy, engine::Behaviour)

@@ -31,7 +31,8 @@ const std::string& StateMachineBehaviour::name() const {
 
 bool AnimatorStateInfo::IsName(std::string_view name) const {
     const int hash = Animator::StringToHash(name);
-    return shortNameHash_ != 0 && (hash == shortNameHash_ || hash == fullPathHash_);
+    return shortNameHash_ != 0 &&
+           (hash == shortNameHash_ || hash == pathHash_ || hash == fullPathHash_);
 }
 
 bool AnimatorStateInfo::IsTag(std::string_view tag) const {
@@ -89,6 +90,7 @@ struct ResolvedTransition {
 struct StateRuntime {
     const AnimatorState* state = nullptr;
     int shortHash = 0;
+    int pathHash = 0;
     int fullHash = 0;
     int tagHash = 0;
     int speedParam = -1;
@@ -239,7 +241,8 @@ struct AnimatorCore {
         for (const AnimatorState& state : layer.states) {
             StateRuntime s;
             s.state = &state;
-            s.shortHash = Animator::StringToHash(state.name);
+            s.shortHash = Animator::StringToHash(state.shortName());
+            s.pathHash = Animator::StringToHash(state.name);
             s.fullHash = Animator::StringToHash(layer.name + "." + state.name);
             s.tagHash = Animator::StringToHash(state.tag);
             if (!state.speedParameter.empty()) {
@@ -422,6 +425,7 @@ struct AnimatorCore {
         }
         const StateRuntime& s = layer.states[static_cast<std::size_t>(slot.state)];
         info.shortNameHash_ = s.shortHash;
+        info.pathHash_ = s.pathHash;
         info.fullPathHash_ = s.fullHash;
         info.tagHash_ = s.tagHash;
         info.normalizedTime_ = static_cast<float>(slot.time);
@@ -895,17 +899,25 @@ struct AnimatorCore {
         return false;
     }
 
+    // A path names one state; a short name that several sub-state machines share names the
+    // first of them, unless a state at the top of the layer has it as its path.
     bool FindState(int hash, int layerIndex, int& outLayer, int& outState) const {
-        for (std::size_t li = 0; li < layers.size(); ++li) {
-            if (layerIndex >= 0 && static_cast<int>(li) != layerIndex) {
-                continue;
-            }
-            const LayerRuntime& layer = layers[li];
-            for (std::size_t s = 0; s < layer.states.size(); ++s) {
-                if (layer.states[s].shortHash == hash || layer.states[s].fullHash == hash) {
-                    outLayer = static_cast<int>(li);
-                    outState = static_cast<int>(s);
-                    return true;
+        for (const bool byShortName : {false, true}) {
+            for (std::size_t li = 0; li < layers.size(); ++li) {
+                if (layerIndex >= 0 && static_cast<int>(li) != layerIndex) {
+                    continue;
+                }
+                const LayerRuntime& layer = layers[li];
+                for (std::size_t s = 0; s < layer.states.size(); ++s) {
+                    const StateRuntime& state = layer.states[s];
+                    const bool named = byShortName
+                                           ? state.shortHash == hash
+                                           : state.pathHash == hash || state.fullHash == hash;
+                    if (named) {
+                        outLayer = static_cast<int>(li);
+                        outState = static_cast<int>(s);
+                        return true;
+                    }
                 }
             }
         }

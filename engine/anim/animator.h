@@ -52,10 +52,13 @@ TESSERA_ENUM(HumanBodyBones, int, Head = 10)
 
 // A snapshot of a layer's state. An empty one (all hashes 0) when there is none.
 struct AnimatorStateInfo {
-    // True for the state's name or its full path "Layer.State".
+    // True for the state's name ("Punch"), its path in the layer ("Combat.Punch" in the
+    // sub-state machine Combat; "Idle" at the top) or its full path with the layer's name
+    // ("Base Layer.Combat.Punch", "Base Layer.Idle").
     bool IsName(std::string_view name) const;
     bool IsTag(std::string_view tag) const;
     int fullPathHash() const { return fullPathHash_; }
+    int pathHash() const { return pathHash_; } // of the path in the layer
     int shortNameHash() const { return shortNameHash_; }
     int tagHash() const { return tagHash_; }
     // Passes through the clip: grows past 1 (looping states count their loops, others keep
@@ -71,6 +74,7 @@ private:
     friend class Animator;
     friend struct anim_internal::AnimatorCore;
     int fullPathHash_ = 0;
+    int pathHash_ = 0;
     int shortNameHash_ = 0;
     int tagHash_ = 0;
     float normalizedTime_ = 0;

@@ -45,6 +45,12 @@ void AnimatorState::AddStateMachineBehaviour(std::string typeName, Json fields) 
     behaviours.push_back({std::move(typeName), std::move(fields)});
 }
 
+std::string_view AnimatorState::shortName() const {
+    const std::string_view path = name;
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string_view::npos ? path : path.substr(dot + 1);
+}
+
 AnimatorState& AnimatorControllerLayer::AddState(std::string stateName, AnimationClip* motion) {
     if (AnimatorState* existing = FindState(stateName)) {
         LogWarning("layer '" + name + "': a state '" + stateName + "' exists already");

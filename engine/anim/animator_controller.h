@@ -1,8 +1,9 @@
 #pragma once
 // Animator controllers: the state machines an Animator runs. A controller has parameters and
 // layers; a layer has states (each playing a clip), transitions between them and from Any
-// State, and a default state. Controllers are assets, loaded from ".controller" files
-// (docs/animation.md) or built in code:
+// State, and a default state. Sub-state machines group states by name only: a state in one is
+// named by its path, "Combat.Punch", and otherwise behaves like any state of the layer. Controllers
+// are assets, loaded from ".controller" files (docs/animation.md) or built in code:
 //
 //     RuntimeAnimatorController* c = RuntimeAnimatorController::Create("Door");
 //     c->AddParameter("Open", AnimatorControllerParameterType::Trigger);
@@ -76,6 +77,9 @@ struct StateBehaviourEntry {
 };
 
 struct AnimatorState {
+    // The state's path in its layer: its name, after the sub-state machines it sits in, if any,
+    // joined by dots ("Idle"; "Combat.Punch" for Punch in the sub-state machine Combat). Paths
+    // are unique in a layer; transitions and default states name states by path.
     std::string name;
     std::string tag;
     Ref<AnimationClip> motion; // nothing: an empty state, one second long
@@ -89,6 +93,8 @@ struct AnimatorState {
     AnimatorStateTransition& AddTransition(std::string destination);
     AnimatorStateTransition& AddExitTransition();
     void AddStateMachineBehaviour(std::string typeName, Json fields = Json::object());
+    // The name without the sub-state machines ("Punch" for "Combat.Punch").
+    std::string_view shortName() const;
 };
 
 struct AnimatorControllerLayer {
@@ -100,8 +106,8 @@ struct AnimatorControllerLayer {
     std::deque<AnimatorState> states;
     std::deque<AnimatorStateTransition> anyStateTransitions; // checked first, in order
 
-    // Adds a state; a name taken already gets nothing new, with a log line, and the
-    // existing state back.
+    // Adds a state by its path ("Idle", or "Combat.Punch" for one in a sub-state machine); a
+    // path taken already gets nothing new, with a log line, and the existing state back.
     AnimatorState& AddState(std::string name, AnimationClip* motion = nullptr);
     AnimatorStateTransition& AddAnyStateTransition(const AnimatorState& destination);
     AnimatorState* FindState(std::string_view name);

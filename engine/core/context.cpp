@@ -396,7 +396,7 @@ void Context::Destroy(Object* obj, float delay) {
                  "'; destroy the game object instead.");
         return;
     }
-    const double due = time_.time + std::max(0.0f, delay);
+    const double due = time_.time + ExactSeconds(std::max(0.0f, delay));
     if (obj->destroyPending_) {
         obj->destroyAt_ = std::min(obj->destroyAt_, due);
         return;
@@ -419,7 +419,7 @@ void Context::DestroyImmediate(Object* obj) {
 }
 
 bool Context::DueForDestroy(const Object& obj) const {
-    return obj.destroyPending_ && obj.destroyAt_ <= time_.time + 1e-9;
+    return obj.destroyPending_ && DeadlineReached(time_.time, obj.destroyAt_);
 }
 
 void Context::ProcessDestroys() {
@@ -433,7 +433,7 @@ void Context::ProcessDestroys() {
             if (!obj) {
                 continue;
             }
-            if (obj->destroyAt_ > time_.time + 1e-9) {
+            if (!DeadlineReached(time_.time, obj->destroyAt_)) {
                 destroyQueue_.push_back(ref);
                 continue;
             }

@@ -92,11 +92,11 @@ void WaitForEndOfFrame::await_suspend(Routine::Handle h) const {
 }
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
     BeginWait(h, WaitKind::Seconds);
-    RecordOf(h).until = Context::Current().time().time + seconds;
+    RecordOf(h).until = Context::Current().time().time + ExactSeconds(seconds);
 }
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
     BeginWait(h, WaitKind::RealSeconds);
-    RecordOf(h).until = Context::Current().time().realtime + seconds;
+    RecordOf(h).until = Context::Current().time().realtime + ExactSeconds(seconds);
 }
 void WaitUntil::await_suspend(Routine::Handle h) const {
     BeginWait(h, WaitKind::Until);
@@ -288,9 +288,9 @@ void Scheduler::AfterUpdate() {
         case WaitKind::NextFrame:
             return true;
         case WaitKind::Seconds:
-            return clock.time >= r.until;
+            return DeadlineReached(clock.time, r.until);
         case WaitKind::RealSeconds:
-            return clock.realtime >= r.until;
+            return DeadlineReached(clock.realtime, r.until);
         case WaitKind::Until:
             return !r.condition || r.condition();
         case WaitKind::While:
@@ -323,8 +323,9 @@ void Scheduler::Invoke(Behaviour& owner, std::string operation, float delay, flo
         return;
     }
     const TimeState& clock = Context::Current().time();
-    invokes_.push_back(
-        {&owner, std::move(operation), clock.time + delay, repeatRate, clock.frameCount, false});
+    const double repeat = repeatRate > 0 ? ExactSeconds(repeatRate) : -1.0;
+    invokes_.push_back({&owner, std::move(operation), clock.time + ExactSeconds(delay), repeat,
+                        clock.frameCount, false});
 }
 
 void Scheduler::CancelInvoke(const Behaviour& owner, std::string_view operation) {
@@ -351,7 +352,8 @@ void Scheduler::RunInvokes() {
     const std::size_t count = invokes_.size();
     for (std::size_t i = 0; i < count; ++i) {
         detail::InvokeRecord& invoke = invokes_[i];
-        if (invoke.cancelled || invoke.frame >= clock.frameCount || invoke.due > clock.time) {
+        if (invoke.cancelled || invoke.frame >= clock.frameCount ||
+            !DeadlineReached(clock.time, invoke.due)) {
             continue;
         }
         Behaviour* owner = invoke.owner;

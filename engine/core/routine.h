@@ -97,7 +97,9 @@ struct WaitForEndOfFrame {
     void await_resume() const noexcept {}
 };
 
-// Game seconds on the scaled clock: it does not advance while the time scale is 0.
+// Game seconds on the scaled clock: it does not advance while the time scale is 0. The routine
+// goes on in the first frame at or past the start + seconds, the seconds taken as the decimal
+// they were written as (see ExactSeconds in time.h).
 struct WaitForSeconds {
     float seconds = 0;
     bool await_ready() const noexcept { return false; }

@@ -49,7 +49,7 @@ struct InvokeRecord {
     Behaviour* owner = nullptr;
     std::string operation;
     double due = 0;
-    float repeatRate = -1; // below 0: once
+    double repeatRate = -1; // seconds; below 0: once
     int frame = 0;
     bool cancelled = false;
 };

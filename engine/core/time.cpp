@@ -1,5 +1,8 @@
 #include "engine/core/time.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "engine/base/log.h"
 #include "engine/core/context.h"
 
@@ -10,6 +13,17 @@ TimeState& Clock() {
     return Context::Current().time();
 }
 } // namespace
+
+double ExactSeconds(float seconds) {
+    if (!std::isfinite(seconds)) {
+        return seconds;
+    }
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, seconds);
+    double exact = seconds;
+    std::from_chars(text, written.ptr, exact);
+    return exact;
+}
 
 float Time::time() {
     return static_cast<float>(Clock().time);
@@ -43,6 +57,9 @@ float Time::maximumDeltaTime() {
 }
 float Time::realtimeSinceStartup() {
     return static_cast<float>(Clock().realtime);
+}
+double Time::realtimeAsDouble() {
+    return Clock().realtime;
 }
 int Time::frameCount() {
     return Clock().frameCount;

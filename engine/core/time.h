@@ -20,6 +20,19 @@ struct TimeState {
     bool inFixedStep = false;
 };
 
+// Deadlines on the clocks. Durations come as floats, and most decimals are not exact in binary:
+// 0.2f is a little more than 0.2, and the double clocks gather rounding frame by frame. A
+// deadline takes a duration as the decimal it was written as, and counts as reached once a clock
+// is within kClockSlack of it (far less than any frame), so a wait of 0.2 s at 50 frames per
+// second ends in the tenth frame, not the eleventh. Routine waits, invokes, timed destroys and the
+// game's timers all keep their deadlines this way.
+constexpr double kClockSlack = 1e-5;
+// The shortest decimal that reads back as seconds (0.2f gives 0.2), as a double.
+double ExactSeconds(float seconds);
+inline bool DeadlineReached(double clock, double deadline) {
+    return clock + kClockSlack >= deadline;
+}
+
 // Read and set the current engine context's clocks, in seconds.
 class Time {
 public:
@@ -41,6 +54,7 @@ public:
     static float timeSinceLevelLoad();
     static bool inFixedTimeStep();
     static double timeAsDouble();
+    static double realtimeAsDouble();
 };
 
 } // namespace engine

@@ -154,8 +154,11 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
     }
     const float cosine = Vector3::Dot(a, b);
     if (cosine < -1.0f + 1e-6f) {
-        // Opposite directions: any half turn about an axis perpendicular to from will do.
-        const Vector3 axis = AnyPerpendicular(a);
+        // Opposite directions: a half turn about the world vertical (or, for vertical
+        // directions, about any axis perpendicular to from).
+        const Vector3 level = Vector3::up() - a * a.y;
+        const Vector3 axis =
+            level.sqrMagnitude() > 1e-4f ? level.normalized() : AnyPerpendicular(a);
         return {axis.x, axis.y, axis.z, 0.0f};
     }
     // The half-angle quaternion straight from the cross product, without trigonometry.

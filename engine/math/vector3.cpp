@@ -16,11 +16,18 @@ Vector3 AnyPerpendicular(const Vector3& direction) {
     return Vector3::Cross(direction, helper).normalized();
 }
 
+// The way a turn from the unit vector from to its opposite goes: about the world vertical, so
+// that something turning on the ground stays level, unless from is itself (nearly) vertical.
+Vector3 HalfTurnAcross(const Vector3& from) {
+    const Vector3 across = Vector3::Cross(Vector3::up(), from);
+    return across.sqrMagnitude() > 1e-4f ? across.normalized() : AnyPerpendicular(from);
+}
+
 // Turns the unit vector from by angle radians in the plane it shares with the unit vector to.
 Vector3 TurnToward(const Vector3& from, const Vector3& to, float cosine, float angle) {
     Vector3 across = (to - from * cosine).normalized();
     if (across == Vector3::zero()) {
-        across = AnyPerpendicular(from);
+        across = HalfTurnAcross(from);
     }
     return from * std::cos(angle) + across * std::sin(angle);
 }

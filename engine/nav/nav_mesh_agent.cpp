@@ -23,6 +23,11 @@ namespace {
 // placed anew there. Smaller ones are float noise from parents' transforms.
 constexpr float kMoveTolerance = 1e-4f;
 
+// Half extents of the box searched for the mesh around a destination that is not within an
+// agent's reach of it: as tall and as wide as the levels' buildings, so that a player on a roof
+// or a ledge brings enemies to the foot of the building.
+constexpr float kDestinationSearch[3] = {8.0f, 20.0f, 8.0f};
+
 float PathLength(const Vector3& from, const std::vector<Vector3>& corners) {
     float length = 0;
     Vector3 previous = from;
@@ -174,8 +179,11 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
         return false;
     }
     NavState& state = CurrentNavState();
-    const NavPoint end =
-        FindNearestPoint(state, target, state.reach.data(), MakeQueryFilter(state, areaMask));
+    const dtQueryFilter filter = MakeQueryFilter(state, areaMask);
+    NavPoint end = FindNearestPoint(state, target, state.reach.data(), filter);
+    if (!end.ref) {
+        end = FindNearestPoint(state, target, kDestinationSearch, filter);
+    }
     if (!end.ref) {
         return false;
     }

@@ -42,9 +42,11 @@ public:
     bool updateRotation = true; // turns the object toward its movement
 
     // --- the path ---
-    // Computes the path at once from where the agent stands. False, keeping the old path,
-    // when the agent is not on the mesh or the destination is not near it. A partial path
-    // (unreachable destination) counts as success: the agent goes as close as it can.
+    // Computes the path at once from where the agent stands. A destination off the mesh goes to
+    // the nearest point of the mesh within 8 m across and 20 m up or down of it: for a player on
+    // a roof or a ledge, the foot of the building. False, keeping the old path, when the agent is
+    // not on the mesh or no mesh is that near the destination. A partial path (unreachable
+    // destination) counts as success: the agent goes as close as it can.
     bool SetDestination(const Vector3& target);
     // Follows toward the end of a path computed with NavMesh::CalculatePath.
     bool SetPath(const NavMeshPath& path);

@@ -10,6 +10,7 @@
 #include "engine/physics/collision.h"
 #include "engine/render/particle_system.h"
 #include "tests/core/explosive_fixture.h"
+#include "tests/flow/ui_rig.h"
 
 namespace game::explosive_test {
 
@@ -144,9 +145,9 @@ TEST_F(PropsTest, AppleWithoutABodySaysSoAndIgnoresHits) {
 }
 
 TEST_F(PropsTest, HeadShotFindsItsHealthAndShowsTheBannerWhenThereIsOne) {
-    GameObject* banner = GameObject::Create("HeadshotCanvas");
-    banner->SetActive(false);
-    HeadShotHooks::Hooks().headshotCanvas = [banner] { return banner; };
+    const ui_test::UIRig rig(context);
+    GameObject* banner = rig.ui->m_HeadshotCanvas.get();
+    ASSERT_FALSE(banner->activeSelf());
 
     GameObject* enemy = GameObject::Create("enemy");
     Stats* health = Health(*enemy, 100);
@@ -167,12 +168,13 @@ TEST_F(PropsTest, HeadShotWithoutHealthOrBannerStillCountsTheHit) {
     context.Step(0.02);
     EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 1);
     EXPECT_TRUE(capture.Contains("HeadShot found no Stats"));
-    EXPECT_FALSE(zone->headShotCanvas) << "no hook set";
+    EXPECT_FALSE(zone->headShotCanvas) << "no interface root";
 
     zone->Hit();
     EXPECT_TRUE(zone->isHeadShot);
 
-    HeadShotHooks::Hooks().headshotCanvas = [] { return static_cast<GameObject*>(nullptr); };
+    const ui_test::UIRig rig(context);
+    rig.ui->m_HeadshotCanvas = {};
     auto* other = GameObject::Create("head 2")->AddComponent<HeadShot>();
     context.Step(0.02);
     other->Hit();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/input_control.h"
-#include "core/input_hooks.h"
+#include "core/locator.h"
 #include "core/touch_controls.h"
 #include "core/ui_input_manager.h"
 #include "engine/base/log.h"
@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/input/virtual_input.h"
 #include "engine/ui/ui.h"
+#include "flow/ui_manager.h"
 
 namespace game::input_control_test {
 
@@ -277,15 +278,23 @@ const std::vector<ButtonSlot>& AllButtonSlots() {
     return slots;
 }
 
-// A gameplay interface: the manager with all ten buttons, and the button group the interface
-// root lends to the input layer.
+// The interface root, bare: the touch path reads its button group, swipe area and look slider.
+UIManager* InterfaceRoot() {
+    if (UIManager* root = UIManager::instance())
+        return root;
+    if (!Locator::Exists())
+        GameObject::Create("Locator")->AddComponent<Locator>();
+    return GameObject::Create("UI")->AddComponent<UIManager>();
+}
+
+// A gameplay interface: the manager with all ten buttons on the interface root's button group.
 UIInputManager* MakeInterface() {
     GameObject* group = GameObject::Create("GamePlayButtons");
     auto* manager = group->AddComponent<UIInputManager>();
     for (ButtonSlot slot : AllButtonSlots())
         manager->*slot = GameObject::Create("Button")->AddComponent<TestHoldButton>();
     manager->m_MoveCamera = GameObject::Create("MoveCamera")->AddComponent<UIMovementTouch>();
-    GetInputHooks().gameplayButtons = group;
+    InterfaceRoot()->m_GamePlayButtons = group;
     return manager;
 }
 
@@ -494,7 +503,7 @@ TEST_F(InputControlTest, InterfaceZoomTapsToggleAndHiddenButtonsUseTheEngineButt
     manager->getForward = true;
     engine::GameObject* hidden = GameObject::Create("Hidden");
     hidden->SetActive(false);
-    GetInputHooks().gameplayButtons = hidden;
+    InterfaceRoot()->m_GamePlayButtons = hidden;
     context.Step(kFrame);
     EXPECT_FALSE(touch->fireHold);
     EXPECT_FALSE(touch->forwardHold);
@@ -507,7 +516,7 @@ TEST_F(InputControlTest, InterfaceZoomTapsToggleAndHiddenButtonsUseTheEngineButt
 
 TEST_F(InputControlTest, ShownButtonsWithoutAManagerWarnOnceAndReadTheEngineButtons) {
     auto* touch = Make(false);
-    GetInputHooks().gameplayButtons = GameObject::Create("GamePlayButtons");
+    InterfaceRoot()->m_GamePlayButtons = GameObject::Create("GamePlayButtons");
     InputFeed::KeyDown(KeyCode::D);
     context.StepFrames(3, kFrame);
     EXPECT_TRUE(touch->rightHold);
@@ -523,11 +532,11 @@ TEST_F(InputControlTest, InterfaceSwipeAreaAndSliderDriveTheTouchLook) {
     auto* own = GameObject::Create("OwnSlide")->AddComponent<Input_SlideOnImage>();
     auto* lent = GameObject::Create("RootSlide")->AddComponent<Input_SlideOnImage>();
     touch->_Slide = own;
-    GetInputHooks().slide = lent;
+    InterfaceRoot()->_Slide = lent;
     auto* slider = GameObject::Create("CameraSlider")->AddComponent<engine::ui::Slider>();
     slider->SetMaxValue(20);
     slider->SetValue(15);
-    GetInputHooks().cameraSlider = slider;
+    InterfaceRoot()->m_CameraSlider = slider;
     engine::PlayerPrefs::SetInt("Camera", 5); // the slider wins over the stored value
     context.Step(kFrame);
     own->m_delta = Vector2(100, 100);

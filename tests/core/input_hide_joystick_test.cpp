@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "core/hide_joystick.h"
-#include "core/input_hooks.h"
 #include "core/touch_controls.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
+#include "flow/time_manager.h"
+#include "flow/ui_game_play.h"
 
 namespace game::input_hide_joystick_test {
 
@@ -39,11 +40,9 @@ TEST(HideJoystick, InSniperLevelsTheStickHidesAndSwitchingOffResetsTheLevelClock
     engine::SetConsoleLogging(false);
     engine::Context context;
     context.activeScene().SetName("Level1SniperDefence");
-    int minutes = -1, seconds = -1;
-    GetInputHooks().setFirstTimeToBeat = [&](int m, int s) {
-        minutes = m;
-        seconds = s;
-    };
+    auto* clock = GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+    clock->m_MinutesToBeat = {9};
+    clock->m_SecondsToBeat = {9};
     GameObject* knob = GameObject::Create("joystick_top_a");
     GameObject* base = GameObject::Create("joystick_bottom");
     auto* hider = GameObject::Create("HideJoystick")->AddComponent<HideJoystick>();
@@ -54,14 +53,13 @@ TEST(HideJoystick, InSniperLevelsTheStickHidesAndSwitchingOffResetsTheLevelClock
     knob->SetActive(true);
     context.Step(1.0 / 60.0);
     EXPECT_FALSE(knob->activeSelf()) << "shown again by someone else, hidden again";
-    EXPECT_EQ(minutes, -1);
+    EXPECT_EQ(clock->MinutesToBeat(0), 9);
 
     hider->SetEnabled(false);
     EXPECT_TRUE(knob->activeSelf());
     EXPECT_TRUE(base->activeSelf());
-    EXPECT_EQ(minutes, 4);
-    EXPECT_EQ(seconds, 40);
-    GetInputHooks().setFirstTimeToBeat = nullptr; // it refers to this test's locals
+    EXPECT_EQ(clock->MinutesToBeat(0), 4);
+    EXPECT_EQ(clock->SecondsToBeat(0), 40);
     engine::SetConsoleLogging(true);
 }
 
@@ -81,7 +79,8 @@ TEST(JoystickCheck, ShowsTheStickOnlyInTheHordeLevelAndKeepsItOn) {
         GameObject* stickObject = GameObject::Create("joystick_area");
         stickObject->SetActive(!c.shown);
         auto* stick = stickObject->AddComponent<Joystick>();
-        GetInputHooks().joystick = stick;
+        auto* hud = GameObject::Create("HUD")->AddComponent<UIGamePlay>();
+        hud->_controls.joystick = stick;
         GameObject::Create("JoystickCheck")->AddComponent<JoystickCheck>();
         context.Step(1.0 / 60.0);
         EXPECT_EQ(stickObject->activeSelf(), c.shown) << c.scene;

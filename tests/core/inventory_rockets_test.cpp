@@ -7,6 +7,7 @@
 #include "core/fps_player.h"
 #include "core/fps_rigid_body_walker.h"
 #include "core/input_control.h"
+#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/rocket_launcher.h"
 #include "core/weapon.h"
@@ -20,6 +21,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "flow/ui_manager.h"
 
 namespace game::inventory_rockets_test {
 
@@ -163,13 +165,13 @@ TEST_F(InventoryRocketLauncherTest, WaitsTheShotDelayBetweenLaunches) {
 TEST_F(InventoryRocketLauncherTest, AnEmptyLauncherRefusesAndKeepsAskingForTheRefill) {
     int requests = 0;
     GameObject* ui = GameObject::Create("UIManager");
-    auto* earnScript = ui->AddComponent<engine::BoxCollider>(); // stands in for EarnRocketScript
-    launcher->managerUI = engine::Ref<engine::Component>(earnScript);
-    RocketLauncherHooks& hooks = RocketLauncherHooks::Hooks();
-    hooks.earnRocketScript = [&](engine::Component& managerUI) {
-        return engine::Ref<engine::Component>(&managerUI);
+    auto* root = ui->AddComponent<UIManager>();
+    root->m_EarnRocketButton = ui->AddComponent<engine::BoxCollider>(); // the EarnRocketScript
+    launcher->managerUI = root;
+    PendingCalls::Get().earnRocketScript.rewardRocket = [&](engine::Component& earn) {
+        EXPECT_EQ(&earn, root->m_EarnRocketButton.get());
+        ++requests;
     };
-    hooks.rewardRocket = [&](engine::Component&) { ++requests; };
 
     launcher->rocketAmmo = 0;
     engine::LogCapture log;

@@ -33,12 +33,12 @@ TEST_F(PlayerDamageTest, ArmourTakesAThirdOffTheHit) {
         engine::Context ctx;
         PlayerRig rig(ctx);
         rig.Start();
-        rig.ui->armor = c.armor;
+        rig.powerUps->armor = c.armor;
         rig.player->ApplyDamage(30);
         EXPECT_NEAR(rig.player->hitPoints, c.left, 1e-4f) << "armor " << c.armor;
-        EXPECT_EQ(rig.ui->healthTexts.back(), c.text);
-        EXPECT_EQ(rig.ui->healthBar.back(), c.left > 75 ? 80 : 70);
-        EXPECT_EQ(rig.ui->saveMeShown, 0);
+        EXPECT_EQ(rig.HealthText(), c.text);
+        EXPECT_FLOAT_EQ(rig.HealthBar(), c.left > 75 ? 0.8f : 0.7f);
+        EXPECT_FALSE(rig.SaveMeShown());
     }
 }
 
@@ -48,16 +48,17 @@ TEST_F(PlayerDamageTest, LethalHitOpensThePopupOnceAndLaterHitsAreIgnoredUntilHe
     engine::LogCapture log;
     rig.player->ApplyDamage(100);
     EXPECT_EQ(rig.player->hitPoints, 0);
-    EXPECT_EQ(rig.ui->saveMeShown, 1);
+    EXPECT_TRUE(rig.SaveMeShown());
     EXPECT_EQ(rig.ui->adsCount, 0);
     EXPECT_TRUE(log.Contains("COUNT!!!!!!!!!!!!!!!!!: 3"));
     EXPECT_TRUE(log.Contains("玩家挂了"));
 
+    rig.ui->saveMe->gameObject()->SetActive(false); // the player is still deciding elsewhere
     rig.ui->adsCount = 2;
     for (int i = 0; i < 3; ++i)
         rig.player->ApplyDamage(10);
     EXPECT_EQ(rig.player->hitPoints, 0);
-    EXPECT_EQ(rig.ui->saveMeShown, 1);
+    EXPECT_FALSE(rig.SaveMeShown()) << "opened once only";
     EXPECT_EQ(rig.ui->adsCount, 2); // the counter is not reset by hits while down
 
     rig.player->HealPlayer(100);
@@ -68,24 +69,24 @@ TEST_F(PlayerDamageTest, LethalHitOpensThePopupOnceAndLaterHitsAreIgnoredUntilHe
 TEST_F(PlayerDamageTest, AnArmouredHitThatLeavesHealthOpensNoPopup) {
     PlayerRig rig(context);
     rig.Start();
-    rig.ui->armor = 1;
+    rig.powerUps->armor = 1;
     rig.player->hitPoints = 25;
     rig.player->ApplyDamage(30); // 20.1 taken
     EXPECT_NEAR(rig.player->hitPoints, 4.9f, 1e-4f);
-    EXPECT_EQ(rig.ui->saveMeShown, 0);
+    EXPECT_FALSE(rig.SaveMeShown());
     rig.player->ApplyDamage(30);
-    EXPECT_EQ(rig.ui->saveMeShown, 1);
+    EXPECT_TRUE(rig.SaveMeShown());
 }
 
 TEST_F(PlayerDamageTest, WhileInvincibleDamageChangesNothing) {
     PlayerRig rig(context);
     rig.Start();
-    const std::size_t shown = rig.ui->healthTexts.size();
+    rig.hud->info->m_HealthText->SetText("untouched");
     rig.player->invencibilityActive = true;
     rig.player->ApplyDamage(500);
     EXPECT_EQ(rig.player->hitPoints, 100);
-    EXPECT_EQ(rig.ui->saveMeShown, 0);
-    EXPECT_EQ(rig.ui->healthTexts.size(), shown);
+    EXPECT_FALSE(rig.SaveMeShown());
+    EXPECT_EQ(rig.HealthText(), "untouched");
 }
 
 TEST_F(PlayerDamageTest, HealingIsCappedAtTheMaximumAndNegativeAmountsHurt) {
@@ -124,14 +125,13 @@ TEST(PlayerHealthText, ColoursAndRounding) {
 TEST_F(PlayerDamageTest, TheHealthTextFollowsEveryChange) {
     PlayerRig rig(context);
     rig.Start();
-    ASSERT_FALSE(rig.ui->healthTexts.empty()); // shown at start
-    EXPECT_EQ(rig.ui->healthTexts.back(), "血量: 100");
+    EXPECT_EQ(rig.HealthText(), "血量: 100"); // shown at start
     rig.player->ApplyDamage(65);
-    EXPECT_EQ(rig.ui->healthTexts.back(), "血量: 35");
-    EXPECT_EQ(rig.ui->healthColors.back(), engine::Color(1, 0.92156863f, 0.015686275f, 1));
+    EXPECT_EQ(rig.HealthText(), "血量: 35");
+    EXPECT_EQ(rig.HealthColor(), engine::Color(1, 0.92156863f, 0.015686275f, 1));
     rig.player->ApplyDamage(15);
-    EXPECT_EQ(rig.ui->healthColors.back(), engine::Color(1, 0, 0, 1));
-    EXPECT_EQ(rig.ui->healthBar.back(), 20);
+    EXPECT_EQ(rig.HealthColor(), engine::Color(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(rig.HealthBar(), 0.2f);
 }
 
 TEST(PlayerKick, DrawnAnglesArePushedOutOfTheDeadZone) {
@@ -182,7 +182,7 @@ TEST_F(PlayerDamageTest, DeathClearsPowerUpsAndBulletTimeStopsTheWalkerAndFadesO
     rig.walker->inputY = -1;
     engine::LogCapture log;
     rig.player->gameObject()->SendMessage("Die");
-    EXPECT_EQ(rig.ui->noPowerUp, 1);
+    EXPECT_EQ(rig.powerUps->noPowerUp, 1);
     EXPECT_FALSE(rig.player->bulletTimeActive);
     EXPECT_EQ(rig.walker->inputX, 0);
     EXPECT_EQ(rig.walker->inputY, 0);

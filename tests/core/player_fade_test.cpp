@@ -79,7 +79,7 @@ TEST_F(PlayerFadeTest, TheFadeInRunsOnGameTimeAndRemovesItself) {
 TEST_F(PlayerFadeTest, HoldingRestartFadesAndReloadsOnce) {
     PlayerRig rig(context);
     engine::GameObject* child = engine::GameObject::Create("Hands");
-    auto* probe = child->AddComponent<FakeUI>();
+    auto* probe = child->AddComponent<FakeUsable>();
     rig.player->children.push_back(child);
     rig.Start();
     engine::LogCapture log;

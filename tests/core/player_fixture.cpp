@@ -3,17 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "core/fps_rigid_body_walker.h"
+#include "core/game_camera.h"
 #include "core/input_control.h"
 #include "core/ironsights.h"
 #include "core/level_load_fade.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/weapon.h"
 #include "engine/render/camera.h"
+#include "flow/time_manager.h"
 
 namespace game::player_test {
 
-TESSERA_REFLECT(FakeUI) {}
 TESSERA_REFLECT(FakeUsable) {
     t.Operation("PickUpItem", &FakeUsable::PickUpItem);
     t.Operation("ActivateObject", &FakeUsable::ActivateObject);
@@ -28,68 +30,31 @@ T* AddSwitchedOff(engine::GameObject& obj) {
     return component;
 }
 
-std::optional<int> Entry(const std::vector<int>& table, int index) {
-    if (index < 0 || index >= static_cast<int>(table.size()))
-        return std::nullopt;
-    return table[static_cast<std::size_t>(index)];
-}
-
-void HookUp(FakeUI* ui, const RigOptions& options) {
-    FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
-    const engine::Ref<FakeUI> fake(ui);
-    hooks.findUIManager = [fake] { return engine::Ref<engine::Component>(fake.get()); };
-    hooks.findGamePlayUI = hooks.findUIManager;
-    hooks.getAdsCount = [](engine::Component& c) { return static_cast<FakeUI&>(c).adsCount; };
-    hooks.setAdsCount = [](engine::Component& c, int n) { static_cast<FakeUI&>(c).adsCount = n; };
-    hooks.showSaveMe = [](engine::Component& c) { ++static_cast<FakeUI&>(c).saveMeShown; };
-    hooks.setHealth = [](engine::Component& c, int health, int maximum) {
-        static_cast<FakeUI&>(c).healthBar.push_back(health);
-        EXPECT_EQ(maximum, 100);
-    };
-    hooks.setHealthText = [fake](const std::string& text, const engine::Color& color) {
-        fake->healthTexts.push_back(text);
-        fake->healthColors.push_back(color);
-    };
-    hooks.setInvulnerabilityPanelStatus = [](engine::Component& c, bool shown) {
-        static_cast<FakeUI&>(c).panel.push_back(shown);
-    };
-    hooks.updateInvulnerabilityShieldText = [](engine::Component& c, int count) {
-        static_cast<FakeUI&>(c).shieldTexts.push_back(count);
-    };
-    hooks.setTimerText = [fake](const std::string& text) { fake->timerTexts.push_back(text); };
-    hooks.setTimerTextColor = [fake](const engine::Color& c) { fake->timerColors.push_back(c); };
-    hooks.setCrosshair = [](engine::Component& c, bool shown) {
-        static_cast<FakeUI&>(c).crosshair.push_back(shown);
-    };
-    hooks.setTapElement = [](engine::Component& c, bool tap, bool label, engine::Sprite* sprite) {
-        auto& fakeUI = static_cast<FakeUI&>(c);
-        EXPECT_EQ(tap, label);
-        fakeUI.tapShown.push_back(tap);
-        fakeUI.tapSprites.push_back(sprite);
-    };
-    hooks.tapSprite = [](engine::Component& c) { return static_cast<FakeUI&>(c).tap; };
-    hooks.showSuccessForm = [](engine::Component& c) { ++static_cast<FakeUI&>(c).successShown; };
-    hooks.showSearchForm = [](engine::Component& c) { ++static_cast<FakeUI&>(c).searchShown; };
-    hooks.armorPowerUp = [fake] { return fake->armor; };
-    hooks.noPowerUp = [fake] { ++fake->noPowerUp; };
-    if (options.timeManager)
-        hooks.findTimeManager = hooks.findUIManager;
-    hooks.setLevelIndex = [](engine::Component& c, int index) {
-        static_cast<FakeUI&>(c).levelIndex.push_back(index);
-    };
-    const std::vector<int> minutes = options.minutesToBeat;
-    const std::vector<int> seconds = options.secondsToBeat;
-    hooks.minutesToBeat = [minutes](engine::Component&, int i) { return Entry(minutes, i); };
-    hooks.secondsToBeat = [seconds](engine::Component&, int i) { return Entry(seconds, i); };
-}
-
 } // namespace
 
 PlayerRig::PlayerRig(engine::Context& ctx, const RigOptions& options) : context(ctx) {
     context.SetActiveScene(context.CreateScene(options.sceneName));
     engine::GameObject::Create("Locator")->AddComponent<Locator>();
-    ui = engine::GameObject::Create("UI")->AddComponent<FakeUI>();
-    HookUp(ui, options);
+    hud.emplace(context);
+    ui = hud->ui;
+    ui->adsCount = 3;
+    ui->saveMe = ui_test::Child(hud->root, "SaveMe", false)->AddComponent<engine::ui::Image>();
+    ui->SerchForm = ui_test::Child(hud->root, "SearchForm", false);
+    ui->SuccessForm = ui_test::Child(hud->root, "SuccessForm", false);
+    hud->hud->_normal.tapIcon->gameObject()->SetActive(false);
+    hud->hud->_normal.tapLabel->gameObject()->SetActive(false);
+    hud->hud->_normal.tapSprite =
+        SpCreat::CreatSprite(engine::Texture2D::Create(4, 4)); // the pick-up reticle
+    if (options.timeManager) {
+        clock = engine::GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+        clock->m_MinutesToBeat = options.minutesToBeat;
+        clock->m_SecondsToBeat = options.secondsToBeat;
+        clock->m_LevelIndex = -1; // so that a level index the player writes shows
+    }
+    const std::shared_ptr<PowerUpStandIn> standIn = powerUps;
+    PendingCalls::PowerUpCalls& powerUpCalls = PendingCalls::Get().powerUp;
+    powerUpCalls.armor = [standIn] { return standIn->armor; };
+    powerUpCalls.noPowerUp = [standIn] { ++standIn->noPowerUp; };
 
     fadeTemplate = context.CreateTemplateObject("LevelLoadFade");
     fadeTemplate->AddComponent<LevelLoadFade>();
@@ -127,6 +92,43 @@ PlayerRig::PlayerRig(engine::Context& ctx, const RigOptions& options) : context(
 
 void PlayerRig::Run(float seconds) {
     context.StepSeconds(seconds, 0.02);
+}
+
+std::string PlayerRig::HealthText() const {
+    return hud->info->m_HealthText->text();
+}
+engine::Color PlayerRig::HealthColor() const {
+    return hud->info->m_HealthText->color();
+}
+float PlayerRig::HealthBar() const {
+    return ui->m_HealthBar->value();
+}
+bool PlayerRig::SaveMeShown() const {
+    return ui->saveMe->gameObject()->activeSelf();
+}
+std::string PlayerRig::TimerText() const {
+    return hud->info->m_TimerText->text();
+}
+engine::Color PlayerRig::TimerColor() const {
+    return hud->info->m_TimerText->color();
+}
+std::string PlayerRig::ShieldText() const {
+    return hud->shieldText->text();
+}
+bool PlayerRig::CrosshairShown() const {
+    return hud->hud->crosshairs()->gameObject()->activeSelf();
+}
+bool PlayerRig::TapShown() const {
+    return hud->hud->tapIcon()->gameObject()->activeSelf();
+}
+engine::Sprite* PlayerRig::TapSprite() const {
+    return hud->hud->tapIcon()->sprite();
+}
+bool PlayerRig::SearchShown() const {
+    return ui->SerchForm->activeSelf();
+}
+bool PlayerRig::SuccessShown() const {
+    return ui->SuccessForm->activeSelf();
 }
 
 } // namespace game::player_test

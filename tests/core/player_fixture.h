@@ -1,9 +1,10 @@
 #pragma once
 // A player rig for the vitals tests: the registry, a main camera, the player with its input,
 // sights and walker (their own behaviour switched off: the tests set their fields), a weapon
-// holder with one weapon, the fade template, and FPSPlayerHooks that record what the player
-// tells the interface.
+// holder with one weapon, the fade template, the interface root with its HUD record and text
+// registry, the level's TimeManager, and stand-ins for the start power-ups.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,39 +13,23 @@
 #include "engine/core/core.h"
 #include "engine/math/color.h"
 #include "engine/render/texture.h"
+#include "tests/flow/ui_rig.h"
 
 namespace game {
 class FPSRigidBodyWalker;
 class InputControl;
 class Ironsights;
 class PlayerWeapons;
+class TimeManager;
 class Weapon;
 } // namespace game
 
 namespace game::player_test {
 
-// Stands in for the UI root and the HUD records of the later folders.
-class FakeUI : public engine::Behaviour {
-    TESSERA_TYPE(FakeUI, engine::Behaviour)
-public:
-    int adsCount = 3;
-    int saveMeShown = 0;
-    std::vector<std::string> healthTexts;
-    std::vector<engine::Color> healthColors;
-    std::vector<int> healthBar;
-    std::vector<int> shieldTexts;
-    std::vector<bool> panel;
-    std::vector<std::string> timerTexts;
-    std::vector<engine::Color> timerColors;
-    std::vector<int> levelIndex;
-    std::vector<bool> crosshair;
-    std::vector<bool> tapShown;
-    std::vector<engine::Sprite*> tapSprites;
-    engine::Sprite* tap = nullptr; // what the tapSprite hook hands out
-    int successShown = 0;
-    int searchShown = 0;
-    int noPowerUp = 0;
-    int armor = 0;
+// Stands in for the start power-ups, which are not written yet.
+struct PowerUpStandIn {
+    int armor = 0;     // what PowerUp.armor reads
+    int noPowerUp = 0; // calls of PowerUp.NoPowerUp
 };
 
 // A "Usable" object's receiver: records the messages the use ray sends, in order.
@@ -73,8 +58,25 @@ struct PlayerRig {
     // Steps frames of 0.02 s of real time for `seconds`.
     void Run(float seconds);
 
+    // What the interface shows.
+    std::string HealthText() const;
+    engine::Color HealthColor() const;
+    float HealthBar() const; // 0..1
+    bool SaveMeShown() const;
+    std::string TimerText() const;
+    engine::Color TimerColor() const;
+    std::string ShieldText() const;
+    bool CrosshairShown() const;
+    bool TapShown() const;
+    engine::Sprite* TapSprite() const;
+    bool SearchShown() const;
+    bool SuccessShown() const;
+
     engine::Context& context;
-    FakeUI* ui = nullptr;
+    std::optional<ui_test::UIRig> hud; // made after the level's scene
+    UIManager* ui = nullptr;
+    TimeManager* clock = nullptr; // the level's records; null without a TimeManager
+    std::shared_ptr<PowerUpStandIn> powerUps = std::make_shared<PowerUpStandIn>();
     FPSPlayer* player = nullptr;
     InputControl* input = nullptr;
     Ironsights* sights = nullptr;

@@ -6,8 +6,10 @@
 #include "core/input_control.h"
 #include "core/ironsights.h"
 #include "core/weapon.h"
+#include "engine/anim/animator.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
+#include "flow/time_manager.h"
 #include "tests/core/player_fixture.h"
 
 namespace game::player_test {
@@ -160,30 +162,38 @@ TEST_F(PlayerTimeTest, ZoomingHidesTheCrosshairUntilAFifthOfASecondAfterZoomingO
     rig.sights->zoomMode = IronsightsZoomType::hold;
     rig.weapon->bulletsToReload = rig.weapon->bulletsPerClip; // a clip weapon: no reload wait
     rig.Start();
+    rig.hud->hud->crosshairs()->gameObject()->SetActive(true);
     rig.input->zoomHold = true;
     rig.Run(0.1f);
-    ASSERT_FALSE(rig.ui->crosshair.empty());
-    EXPECT_FALSE(rig.ui->crosshair.back());
+    EXPECT_FALSE(rig.CrosshairShown());
     rig.input->zoomHold = false;
     rig.Run(0.1f);
-    EXPECT_FALSE(rig.ui->crosshair.back());
+    EXPECT_FALSE(rig.CrosshairShown());
     rig.Run(0.2f);
-    EXPECT_TRUE(rig.ui->crosshair.back());
+    EXPECT_TRUE(rig.CrosshairShown());
 }
 
 TEST_F(PlayerTimeTest, InvincibilityCountsDownInGameSeconds) {
     PlayerRig rig(context);
     rig.Start();
+    engine::GameObject* panel = rig.ui->invulnerabilityPanel.get();
+    panel->SetActive(false);
+    panel->AddComponent<engine::Animator>(); // without states: asking it to close is logged
+    engine::LogCapture log;
     rig.player->setInvencibilityTimer(2);
     EXPECT_TRUE(rig.player->invencibilityActive);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(rig.ShieldText(), "2");
     rig.player->ApplyDamage(50);
     EXPECT_EQ(rig.player->hitPoints, 100);
     rig.Run(1.5f);
     EXPECT_TRUE(rig.player->invencibilityActive);
+    EXPECT_EQ(rig.ShieldText(), "1");
+    EXPECT_FALSE(log.Contains("CloseShieldTrigger"));
     rig.Run(0.6f);
     EXPECT_FALSE(rig.player->invencibilityActive);
-    EXPECT_EQ(rig.ui->shieldTexts, (std::vector<int>{2, 1, 0}));
-    EXPECT_EQ(rig.ui->panel, (std::vector<bool>{true, false}));
+    EXPECT_EQ(rig.ShieldText(), "0");
+    EXPECT_TRUE(log.Contains("CloseShieldTrigger")) << "the panel's closing animation is asked for";
     rig.player->ApplyDamage(50);
     EXPECT_EQ(rig.player->hitPoints, 50);
 }
@@ -237,17 +247,12 @@ TEST_F(PlayerTimeTest, TheLevelClockCountsDownFromTheLevelsEntry) {
         rig.Start();
         EXPECT_EQ(rig.player->CountingDownMinutes(), c.minutes) << c.scene;
         EXPECT_EQ(rig.player->CountingDownSeconds(), c.seconds) << c.scene;
-        if (c.levelIndex >= 0) {
-            EXPECT_EQ(rig.ui->levelIndex, std::vector<int>{c.levelIndex}) << c.scene;
-        } else {
-            EXPECT_TRUE(rig.ui->levelIndex.empty()) << c.scene;
-        }
+        EXPECT_EQ(rig.clock->m_LevelIndex, c.levelIndex) << c.scene;
         if (c.minutes == 0) {
             EXPECT_GE(log.Count(engine::LogLevel::Warning), 1) << c.scene;
         }
         rig.Run(1.01f);
-        ASSERT_FALSE(rig.ui->timerTexts.empty()) << c.scene;
-        EXPECT_EQ(rig.ui->timerTexts.back(), c.afterOneSecond) << c.scene;
+        EXPECT_EQ(rig.TimerText(), c.afterOneSecond) << c.scene;
         EXPECT_EQ(rig.player->GetSeconds(), 1) << c.scene;
     }
 }
@@ -257,15 +262,15 @@ TEST_F(PlayerTimeTest, TheClockTurnsRedAtZeroAndElapsedSecondsWrapIntoMinutes) {
     options.minutesToBeat = {0};
     options.secondsToBeat = {2};
     PlayerRig rig(context, options);
+    rig.hud->info->m_TimerText->SetColor(engine::Color(0, 0, 1, 1));
     rig.Start();
-    ASSERT_EQ(rig.ui->timerColors.size(), 1u);
-    EXPECT_EQ(rig.ui->timerColors[0], engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(rig.TimerColor(), engine::Color(1, 1, 1, 1));
     rig.Run(2.01f);
-    EXPECT_EQ(rig.ui->timerTexts.back(), "0:00");
-    EXPECT_EQ(rig.ui->timerColors.size(), 1u);
+    EXPECT_EQ(rig.TimerText(), "0:00");
+    EXPECT_EQ(rig.TimerColor(), engine::Color(1, 1, 1, 1));
     rig.Run(1.0f);
-    EXPECT_EQ(rig.ui->timerColors.back(), engine::Color(1, 0, 0, 1));
-    EXPECT_EQ(rig.ui->timerTexts.back(), "0:00");
+    EXPECT_EQ(rig.TimerColor(), engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(rig.TimerText(), "0:00");
     EXPECT_EQ(rig.player->GetSeconds(), 3);
     int lastSeconds = rig.player->GetSeconds();
     for (int frame = 0; frame < 4000 && rig.player->GetMinutes() == 0; ++frame) {
@@ -285,7 +290,7 @@ TEST_F(PlayerTimeTest, WithoutATimeManagerTheClockStaysAtZero) {
     rig.Run(2);
     EXPECT_EQ(rig.player->GetSeconds(), 0);
     EXPECT_EQ(rig.player->CountingDownMinutes(), 0);
-    EXPECT_TRUE(rig.ui->timerTexts.empty());
+    EXPECT_EQ(rig.TimerText(), "");
 }
 
 TEST_F(PlayerTimeTest, StopClockStopsTheClockAndTheCountdown) {

@@ -7,6 +7,7 @@
 #include "core/fps_rigid_body_walker.h"
 #include "core/game_camera.h"
 #include "core/input_control.h"
+#include "core/pending_calls.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
@@ -39,19 +40,17 @@ protected:
 
 TEST_F(PlayerUseTest, LookingAtAUsableObjectShowsTheTapReticleAndLookingAwayTheCrosshair) {
     PlayerRig rig = MakeRig();
-    rig.ui->tap = SpCreat::CreatSprite(engine::Texture2D::Create(4, 4));
     PlaceUsable();
     rig.Start();
     rig.Run(0.5f);
-    ASSERT_FALSE(rig.ui->tapShown.empty());
-    EXPECT_TRUE(rig.ui->tapShown.back());
-    EXPECT_EQ(rig.ui->tapSprites.front(), rig.ui->tap);
-    EXPECT_FALSE(rig.ui->crosshair.back());
+    EXPECT_TRUE(rig.TapShown());
+    EXPECT_EQ(rig.TapSprite(), rig.hud->hud->tapSprite());
+    EXPECT_FALSE(rig.CrosshairShown());
 
     rig.camera->transform()->SetLocalEulerAngles(engine::Vector3(0, 180, 0));
     rig.Run(0.1f);
-    EXPECT_FALSE(rig.ui->tapShown.back());
-    EXPECT_TRUE(rig.ui->crosshair.back());
+    EXPECT_FALSE(rig.TapShown());
+    EXPECT_TRUE(rig.CrosshairShown());
 }
 
 TEST_F(PlayerUseTest, ObjectsWithOtherTagsGetNoTapReticle) {
@@ -59,7 +58,7 @@ TEST_F(PlayerUseTest, ObjectsWithOtherTagsGetNoTapReticle) {
     PlaceUsable("Untagged");
     rig.Start();
     rig.Run(0.5f);
-    EXPECT_TRUE(rig.ui->tapShown.empty());
+    EXPECT_FALSE(rig.TapShown());
 }
 
 TEST_F(PlayerUseTest, NoTapReticleWhileSprintingForwardUntilFourTenthsAfterTheSprint) {
@@ -69,15 +68,14 @@ TEST_F(PlayerUseTest, NoTapReticleWhileSprintingForwardUntilFourTenthsAfterTheSp
     rig.walker->inputY = 1;
     rig.Start();
     rig.Run(1);
-    EXPECT_TRUE(rig.ui->tapShown.empty());
+    EXPECT_FALSE(rig.TapShown());
 
     rig.walker->canRun = false;
     rig.walker->sprintStopTime = engine::Time::time();
     rig.Run(0.3f);
-    EXPECT_TRUE(rig.ui->tapShown.empty());
+    EXPECT_FALSE(rig.TapShown());
     rig.Run(0.2f);
-    ASSERT_FALSE(rig.ui->tapShown.empty());
-    EXPECT_TRUE(rig.ui->tapShown.back());
+    EXPECT_TRUE(rig.TapShown());
 }
 
 TEST_F(PlayerUseTest, ANewUsePressPicksUpOnceAndCancelsTheSprint) {
@@ -98,10 +96,11 @@ TEST_F(PlayerUseTest, ANewUsePressPicksUpOnceAndCancelsTheSprint) {
 
 TEST_F(PlayerUseTest, LootSpotsOpenTheSearchFormAndTheEvacuationPointTheSuccessForm) {
     PlayerRig rig = MakeRig();
-    FPSPlayerHooks::Hooks().lootItemType = [](engine::GameObject& obj) -> std::optional<int> {
+    PendingCalls::ProbPrefabsSrcCalls& loot = PendingCalls::Get().probPrefabsSrc;
+    loot.itemType = [](engine::GameObject& obj) -> std::optional<int> {
         return obj.GetComponent<FakeUsable>() ? std::optional<int>(3) : std::nullopt;
     };
-    FPSPlayerHooks::Hooks().itemTypeName = [](int type) { return "Type" + std::to_string(type); };
+    loot.itemTypeName = [](int type) { return "Type" + std::to_string(type); };
     rig.Start();
     engine::GameObject* spot = engine::GameObject::Create("PropPrefab");
     spot->AddComponent<FakeUsable>();
@@ -114,19 +113,19 @@ TEST_F(PlayerUseTest, LootSpotsOpenTheSearchFormAndTheEvacuationPointTheSuccessF
 
     engine::LogCapture log;
     rig.player->OnTriggerEnter(*plainCollider); // no loot component: nothing
-    EXPECT_EQ(rig.ui->searchShown, 0);
+    EXPECT_FALSE(rig.SearchShown());
     rig.player->OnTriggerEnter(*spotCollider);
     EXPECT_EQ(rig.player->_ItemType, 3);
     EXPECT_EQ(rig.player->triggerObj.get(), spot);
-    EXPECT_EQ(rig.ui->searchShown, 1);
+    EXPECT_TRUE(rig.SearchShown());
     EXPECT_TRUE(log.Contains("玩家碰到道具类型Type3"));
 
     rig.player->OnTriggerEnter(*exitCollider);
     EXPECT_TRUE(log.Contains("玩家进入撤离点"));
     rig.Run(1.9f);
-    EXPECT_EQ(rig.ui->successShown, 0);
+    EXPECT_FALSE(rig.SuccessShown());
     rig.Run(0.2f);
-    EXPECT_EQ(rig.ui->successShown, 1);
+    EXPECT_TRUE(rig.SuccessShown());
     EXPECT_TRUE(log.Contains("显示成功界面"));
 }
 

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/pending_calls.h"
 #include "core/stats.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "tests/flow/difficulty_rig.h"
 
 namespace game::stats_test {
 
@@ -147,8 +149,8 @@ TEST_F(StatsTest, BulletPowerUpsEnlargeEveryHit) {
     };
     for (const PowerUpCase& c : cases) {
         SCOPED_TRACE(c.text);
-        StatsHooks::Hooks().bulletPowerUp = [&] { return c.bullet; };
-        StatsHooks::Hooks().bulletRipPowerUp = [&] { return c.bulletRip; };
+        PendingCalls::Get().powerUp.bullet = [&] { return c.bullet; };
+        PendingCalls::Get().powerUp.bulletRIP = [&] { return c.bulletRip; };
         Stats& stats = MakeCharacter(100);
         float reported = 0;
         stats.onDamage.Add(
@@ -174,17 +176,18 @@ TEST_F(StatsTest, ARandomNumberIsDrawnOnlyForAHitBiggerThanWhatIsLeft) {
 TEST_F(StatsTest, DifficultyScalesTheStartingHealthButNotTheBase) {
     struct Case {
         const char* name;
-        std::function<std::optional<float>()> difficulty;
+        std::optional<float> difficulty; // nullopt: no difficulty manager
         float health;
     };
     const Case cases[] = {
-        {"no hook", nullptr, 100},
-        {"no manager", [] { return std::optional<float>{}; }, 100},
-        {"factor 1.2", [] { return std::optional<float>{1.2f}; }, 120},
+        {"no manager", std::nullopt, 100},
+        {"factor 1.2", 1.2f, 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DifficultyHooks::Hooks().getDifficulty = c.difficulty;
+        if (c.difficulty) {
+            difficulty_test::MakeDifficulty(*c.difficulty);
+        }
         Stats& stats = MakeCharacter(100);
         EXPECT_FLOAT_EQ(stats.health, c.health);
         EXPECT_EQ(stats.MaxHealth(), 100);
@@ -197,15 +200,13 @@ TEST_F(StatsTest, RecalculateDifficultyRescalesByCurrentOverPrevious) {
     stats.RecalculateDifficulty(); // no manager: nothing
     EXPECT_EQ(stats.health, 60);
 
-    float previous = 1.2f;
-    DifficultyHooks::Hooks().getDifficulty = [] { return std::optional<float>{1.4f}; };
-    DifficultyHooks::Hooks().getPreviousDifficulty = [&] { return std::optional<float>{previous}; };
+    DynamicDifficultyManager* difficulty = difficulty_test::MakeDifficulty(1.4f, 1.2f);
     stats.gameObject()->SendMessage("RecalculateDifficulty"); // as the difficulty manager does
     EXPECT_NEAR(stats.health, 70, 1e-4);
     EXPECT_EQ(stats.maxHealth, 100);
 
     // A previous factor of 0 would make the health infinite: it is left alone.
-    previous = 0;
+    difficulty_test::SetFactors(*difficulty, 1.4f, 0);
     engine::LogCapture log;
     stats.RecalculateDifficulty();
     EXPECT_NEAR(stats.health, 70, 1e-4);

@@ -164,6 +164,40 @@ TEST_F(StrikeTest, PunchAndKickTypesPickTheirLimb) {
     }
 }
 
+// The strikes are states of the sub-state machine "Combat", entered from Idle by their flags and
+// left back to it when their clip ends. Leaving one clears its flag and switches its limb off, so
+// the character goes back to idle and may strike again.
+TEST_F(StrikeTest, LeavingAStrikeOfTheCombatSubStateMachineClearsItAndFreesTheLimb) {
+    AnimatorControllerLayer& base = hero->animController->runtimeAnimatorController()->layers()[0];
+    for (const char* strike : {"Punch", "Kick"}) {
+        AnimatorState& state = base.AddState(std::string("Combat.") + strike,
+                                             Clip(strike, 0.3f, engine::WrapMode::Once));
+        engine::AnimatorStateTransition& begin = base.FindState("Idle")->AddTransition(state);
+        begin.duration = 0;
+        begin.AddCondition(engine::AnimatorConditionMode::If, 0, strike);
+        engine::AnimatorStateTransition& end = state.AddExitTransition();
+        end.hasExitTime = true;
+        end.exitTime = 1;
+        end.duration = 0;
+    }
+    context.Step(kStep); // the controller grew: the animator starts over in Idle
+
+    for (const int button : {0, 1, 0}) {
+        const char* strike = button == 0 ? "Punch" : "Kick";
+        SCOPED_TRACE(strike);
+        engine::InputFeed::MouseButtonDown(button);
+        context.StepFrames(3, kStep);
+        engine::InputFeed::MouseButtonUp(button);
+        EXPECT_TRUE(hero->currentBaseState.IsName(std::string("Combat.") + strike));
+        EXPECT_TRUE(hero->currentAttackLimb);
+        context.StepFrames(20, kStep); // past the 0.3 s clip
+        EXPECT_TRUE(hero->currentBaseState.IsName("Base Layer.Idle"));
+        EXPECT_FALSE(hero->animController->GetBool(strike));
+        EXPECT_FALSE(hero->currentAttackLimb);
+        EXPECT_EQ(LimbsOn(), (std::vector<bool>{false, false, false, false}));
+    }
+}
+
 TEST_F(StrikeTest, AStrikeWaitsForTheLimbInUseAndIdleTurnsRestless) {
     engine::InputFeed::MouseButtonDown(0);
     context.StepFrames(3, kStep);

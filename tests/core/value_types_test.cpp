@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "core/format.h"
@@ -107,6 +108,33 @@ TEST(WaitForRealSecondsTest, EndsInRealTimeWhileTheGameIsPaused) {
     context.StepFrames(2, 0.02);
     EXPECT_TRUE(waiter->done);
     EXPECT_FALSE(probe.keepWaiting());
+}
+
+// The game's countdowns end in the first frame at or past their time, the delay taken as the
+// decimal it was written as, whatever the frame rate and the clock's rounding.
+TEST(TimerTest, CountdownsEndInTheFirstFrameAtOrPastTheirTime) {
+    struct Case {
+        int fps;
+        int millis;
+    };
+    for (const Case c : {Case{50, 200}, Case{60, 200}, Case{50, 1000}, Case{60, 1000},
+                         Case{50, 1500}, Case{60, 1500}, Case{60, 350}}) {
+        SCOPED_TRACE(std::to_string(c.millis) + " ms at " + std::to_string(c.fps) + " fps");
+        engine::Context context;
+        const double frame = 1.0 / c.fps;
+        context.StepFrames(11, frame);
+        const float seconds = static_cast<float>(c.millis) / 1000.0f;
+        Timer timer;
+        timer.Set(seconds);
+        const WaitForRealSeconds realWait(seconds);
+        const int frames = (c.millis * c.fps + 999) / 1000;
+        context.StepFrames(frames - 1, frame);
+        EXPECT_FALSE(timer.Over()) << "early";
+        EXPECT_TRUE(realWait.keepWaiting()) << "early";
+        context.Step(frame);
+        EXPECT_TRUE(timer.Over()) << "late";
+        EXPECT_FALSE(realWait.keepWaiting()) << "late";
+    }
 }
 
 // --- ranges -----------------------------------------------------------------------------------

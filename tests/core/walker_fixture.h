@@ -2,7 +2,7 @@
 // A player body on a floor, for the walker tests: the walker, Movement, a rigid body with its
 // capsule, an InputControl and an FPSPlayer that the tests drive through their public fields
 // (both switched off, so nothing overwrites those fields), and the main camera as a child of
-// the player. The touch interface's direction flags are kept in the fixture.
+// the player. The touch interface (UIInputManager) holds the direction flags.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "core/movement.h"
 #include "core/smooth_mouse_look.h"
 #include "core/touch_controls.h"
+#include "core/ui_input_manager.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/base/log.h"
@@ -23,6 +24,7 @@
 #include "engine/input/virtual_input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "flow/ui_game_play.h"
 
 namespace game::walker_test {
 
@@ -49,11 +51,7 @@ protected:
     void SetUp() override {
         engine::SetConsoleLogging(false);
         GameObject::Create("Locator")->AddComponent<Locator>();
-        TouchInterfaceHooks& touch = TouchInterfaceHooks::Hooks();
-        touch.getDirection = [this](InterfaceDirection d) { return flags[static_cast<int>(d)]; };
-        touch.setDirection = [this](InterfaceDirection d, bool held) {
-            flags[static_cast<int>(d)] = held;
-        };
+        touch = GameObject::Create("GamePlayButtons")->AddComponent<UIInputManager>();
     }
     void TearDown() override { engine::SetConsoleLogging(true); }
 
@@ -92,13 +90,11 @@ protected:
         }
     }
 
-    // A joystick the interface hands out, publishing the virtual axes.
+    // The in-level HUD's joystick, publishing the virtual axes.
     void MakeJoystick() {
         joystick = GameObject::Create("Joystick")->AddComponent<Joystick>();
         joystick->CreateVirtualAxes();
-        TouchInterfaceHooks::Hooks().gamePlayJoystick = [this] {
-            return engine::Ref<Joystick>(joystick);
-        };
+        GameObject::Create("HUD")->AddComponent<UIGamePlay>()->_controls.joystick = joystick;
     }
 
     void Steps(int count) { context.StepFrames(count, kStep); }
@@ -109,12 +105,26 @@ protected:
         ASSERT_TRUE(walker->grounded);
     }
     float Now() const { return engine::Time::time(); }
-    bool Flag(InterfaceDirection d) const { return flags[static_cast<int>(d)]; }
-    void SetFlag(InterfaceDirection d, bool on) { flags[static_cast<int>(d)] = on; }
+    // The touch interface's direction flags: Left, Right, Forward, Back.
+    std::array<bool, 4> Flags() const {
+        return {touch->getLeft, touch->getRight, touch->getForward, touch->getBack};
+    }
+    void SetFlags(const std::array<bool, 4>& flags) {
+        touch->getLeft = flags[0];
+        touch->getRight = flags[1];
+        touch->getForward = flags[2];
+        touch->getBack = flags[3];
+    }
+    bool Flag(InterfaceDirection d) const { return Flags()[static_cast<int>(d)]; }
+    void SetFlag(InterfaceDirection d, bool on) {
+        std::array<bool, 4> flags = Flags();
+        flags[static_cast<int>(d)] = on;
+        SetFlags(flags);
+    }
 
     engine::Context context;
     engine::LogCapture capture;
-    std::array<bool, 4> flags{};
+    UIInputManager* touch = nullptr;
     GameObject* playerObj = nullptr;
     engine::Rigidbody* body = nullptr;
     engine::CapsuleCollider* capsule = nullptr;

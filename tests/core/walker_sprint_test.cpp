@@ -1,6 +1,8 @@
 // Sprint input, stamina and the target speed the walker keeps for Movement.
 
+#include "core/pending_calls.h"
 #include "tests/core/walker_fixture.h"
+#include "tests/flow/ui_rig.h"
 
 namespace game::walker_test {
 
@@ -56,7 +58,7 @@ TEST_F(WalkerSprintTest, ReleasingTheStickDropsTheSprint) {
     // The running walker holds its forward input at 1 itself; the stick coming back to the
     // middle clears the interface flags, and that ends the run.
     input->moveY = 0;
-    flags = {};
+    SetFlags({});
     Steps(2);
     EXPECT_FALSE(walker->sprintActive);
     EXPECT_FALSE(walker->canRun);
@@ -133,7 +135,7 @@ TEST_F(WalkerSprintTest, InterfaceDirectionsGateTheSprint) {
           Case{{true, false, false, false}, true}, Case{{false, false, true, true}, false}}) {
         if (walker->sprintActive)
             PressSprint(2);
-        flags = c.flags;
+        SetFlags(c.flags);
         PressSprint(2);
         EXPECT_EQ(walker->canRun, c.runs) << c.flags[0] << c.flags[1] << c.flags[2] << c.flags[3];
     }
@@ -164,10 +166,9 @@ TEST_F(WalkerSprintTest, TargetSpeedFollowsWalkSprintSwimAndSlowWalk) {
     Steps(50);
     EXPECT_NEAR(movement->speed, 4, 0.1f);
 
-    TouchInterfaceHooks::Hooks().getFastWalk = [] { return false; };
+    // The touch interface has no slow walk: the slow walk speed is never taken.
     Steps(50);
-    EXPECT_NEAR(movement->speed, 2, 0.1f);
-    TouchInterfaceHooks::Hooks().getFastWalk = nullptr;
+    EXPECT_NEAR(movement->speed, 4, 0.1f);
 
     walker->swimSpeed = 3;
     walker->swimming = true;
@@ -176,9 +177,9 @@ TEST_F(WalkerSprintTest, TargetSpeedFollowsWalkSprintSwimAndSlowWalk) {
 }
 
 TEST_F(WalkerSprintTest, SpeedPowerUpScalesTheSpeedsAndLiftsTheStaminaLimit) {
-    WalkerHooks& hooks = WalkerHooks::Hooks();
-    hooks.speedPowerUp = [] { return 1; };
-    hooks.speedIncreasePercentage = [] { return 0.25f; };
+    PendingCalls::PowerUpCalls& powerUp = PendingCalls::Get().powerUp;
+    powerUp.speed = [] { return 1; };
+    powerUp.speedIncreasePercentage = [] { return 0.25f; };
     Steps(50);
     EXPECT_FALSE(walker->limitedSprint);
     EXPECT_NEAR(movement->speed, 5, 0.1f);
@@ -190,22 +191,16 @@ TEST_F(WalkerSprintTest, SpeedPowerUpScalesTheSpeedsAndLiftsTheStaminaLimit) {
 }
 
 TEST_F(WalkerSprintTest, StaminaReachesTheInterfaceEveryStep) {
-    GameObject* ui = GameObject::Create("UIManager");
-    engine::Ref<engine::Component> manager(ui->transform());
-    WalkerHooks& hooks = WalkerHooks::Hooks();
-    hooks.findUIManager = [manager] { return manager; };
-    float shown = -1, maximum = -1;
-    int calls = 0;
-    hooks.setStamina = [&](engine::Component&, float current, float max) {
-        shown = current;
-        maximum = max;
-        ++calls;
-    };
-    walker->managerUI = manager; // found when it starts; this walker has started already
-    Steps(3);
-    EXPECT_EQ(calls, 3);
-    EXPECT_FLOAT_EQ(shown, 5);
-    EXPECT_FLOAT_EQ(maximum, 5);
+    const ui_test::UIRig rig(context);
+    engine::ui::Slider* bar = rig.ui->m_StaminaBar.get();
+    walker->managerUI = rig.ui; // found when it starts; this walker has started already
+    bar->SetValue(0);
+    Steps(1);
+    EXPECT_FLOAT_EQ(bar->value(), 1) << "full stamina, shown at the next step";
+    PressSprint(2);
+    Steps(25);
+    EXPECT_LT(bar->value(), 1) << "a half-second sprint shows on the bar";
+    EXPECT_NEAR(bar->value(), walker->StaminaForSprintAmt() / 5, 0.02f);
 }
 
 } // namespace game::walker_test

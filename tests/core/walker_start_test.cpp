@@ -133,11 +133,11 @@ TEST_F(WalkerTest, JoystickReaderSetsTheInterfaceDirectionFlags) {
         MakeJoystick();
         MakePlayer(Vector3(0, 50, 0));
         fresh.Step(kStep);
-        flags = c.before;
+        SetFlags(c.before);
         VirtualInput::SetAxis("Horizontal", c.x);
         VirtualInput::SetAxis("Vertical", c.y);
         fresh.Step(kStep);
-        EXPECT_EQ(flags, c.after) << c.x << ", " << c.y;
+        EXPECT_EQ(Flags(), c.after) << c.x << ", " << c.y;
     }
 }
 

@@ -16,9 +16,11 @@
 #include "core/explosive_object.h"
 #include "core/head_shot.h"
 #include "core/health_pickup.h"
+#include "core/pending_calls.h"
 #include "core/stats.h"
 #include "core/weapon_pickup.h"
 #include "engine/base/log.h"
+#include "flow/ui_game_play.h"
 #include "tests/core/weapon_fire_fixture.h"
 
 namespace game::weapon_fire_test {
@@ -52,19 +54,16 @@ namespace {
 
 constexpr int kDamage = 10;
 
-// Counts how often the hit crosshair is shown.
+// The in-level HUD's hit crosshair, hidden until a hit shows it.
 struct Crosshair {
     Crosshair() {
-        WeaponHooks::Hooks().showHitCrosshair = [this](bool shown) {
-            if (shown) {
-                ++shown_;
-            } else {
-                ++hidden_;
-            }
-        };
+        auto* hud = engine::GameObject::Create("HUD")->AddComponent<UIGamePlay>();
+        hit = engine::GameObject::Create("CrosshairsHit");
+        hit->SetActive(false);
+        hud->crosshairsHit = hit;
     }
-    int shown_ = 0;
-    int hidden_ = 0;
+    bool shown() const { return hit->activeSelf(); }
+    engine::GameObject* hit = nullptr;
 };
 
 game::Stats* Health(engine::GameObject* obj, float hp = 100) {
@@ -103,9 +102,9 @@ TEST_F(DispatchTest, EnemyBodyTakesTheWeaponDamageAndAHelicopterFiveMore) {
     ASSERT_EQ(heli->taken.size(), 1u);
     EXPECT_EQ(heli->taken[0], 5);
     EXPECT_TRUE(log.Contains("Helicopter taking damage"));
-    EXPECT_EQ(crosshair.shown_, 1);
+    EXPECT_TRUE(crosshair.shown());
     context.StepSeconds(0.35, kFrame);
-    EXPECT_EQ(crosshair.hidden_, 1); // shown for 0.3 s
+    EXPECT_FALSE(crosshair.shown()); // shown for 0.3 s
 }
 
 TEST_F(DispatchTest, EnemyBodyWithoutHealthStillHitsTheHelicopter) {
@@ -113,7 +112,7 @@ TEST_F(DispatchTest, EnemyBodyWithoutHealthStillHitsTheHelicopter) {
     WeaponDispatchTestHeli* heli = enemy->AddComponent<WeaponDispatchTestHeli>();
     Shoot();
     EXPECT_EQ(heli->taken.size(), 1u);
-    EXPECT_EQ(crosshair.shown_, 1);
+    EXPECT_TRUE(crosshair.shown());
 }
 
 TEST_F(DispatchTest, HeadshotDealsHeadshotDamageToTheMarkersHealth) {
@@ -133,7 +132,7 @@ TEST_F(DispatchTest, HeadshotDealsHeadshotDamageToTheMarkersHealth) {
     EXPECT_EQ(health->health, twin->health); // 300, whatever the weapon's damage
     EXPECT_EQ(marker->isHeadShot, twinMarker->isHeadShot);
     EXPECT_TRUE(log.Contains("Damage"));
-    EXPECT_EQ(crosshair.shown_, 1);
+    EXPECT_TRUE(crosshair.shown());
 }
 
 TEST_F(DispatchTest, HeadshotWithoutMarkerDoesNothing) {
@@ -142,7 +141,7 @@ TEST_F(DispatchTest, HeadshotWithoutMarkerDoesNothing) {
     WeaponDispatchTestTank* tank = head->AddComponent<WeaponDispatchTestTank>();
     Shoot();
     EXPECT_TRUE(tank->taken.empty());
-    EXPECT_EQ(crosshair.shown_, 0);
+    EXPECT_FALSE(crosshair.shown());
     EXPECT_FALSE(log.Contains("Damage"));
 }
 
@@ -182,7 +181,7 @@ TEST(WeaponDispatch, HeadLayerWithoutHeadshotsGoesByName) {
             EXPECT_LE(heli->taken.size(), 1u);
         }
         EXPECT_EQ(caseLog.Contains("headHit"), c.headHit);
-        EXPECT_EQ(caseCrosshair.shown_, 1);
+        EXPECT_TRUE(caseCrosshair.shown());
     }
 }
 
@@ -262,7 +261,7 @@ TEST_F(DispatchTest, FallingTargetFalls) {
     Shoot();
     EXPECT_EQ(apple->GetComponent<engine::Rigidbody>()->useGravity(),
               twin->GetComponent<engine::Rigidbody>()->useGravity());
-    EXPECT_EQ(crosshair.shown_, 0);
+    EXPECT_FALSE(crosshair.shown());
 }
 
 TEST(WeaponDispatch, SniperPickupLayerCollectsTheFirstPickupAndShowsTheEffect) {
@@ -370,9 +369,9 @@ TEST_F(DispatchTest, AShotThroughWaterHitsWhatIsBelow) {
 struct SpecialShotTest : DispatchTest {
     SpecialShotTest() {
         context.activeScene().SetName("Level1SniperDefence");
-        WeaponHooks& hooks = WeaponHooks::Hooks();
-        hooks.isSpecialShot = [this](engine::Component&) { return specialShot; };
-        hooks.setSpecialShot = [this](engine::Component&, bool v) { specialShot = v; };
+        PendingCalls::HordeModeManagerCalls& waves = PendingCalls::Get().hordeModeManager;
+        waves.isSpecialShot = [this](engine::Component&) { return specialShot; };
+        waves.setSpecialShot = [this](engine::Component&, bool v) { specialShot = v; };
         Weapon& w = *rig.weapon;
         w.HordeScript = engine::GameObject::Create("Horde")->transform();
         w.projectileObj = context.CreateTemplateObject("Bullet");

@@ -1,10 +1,14 @@
 #include <string>
 #include <vector>
 
+#include "core/pending_calls.h"
+#include "economy/weapon_attachment_manager.h"
+#include "economy/weapon_stats.h"
 #include "engine/data/services.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
 #include "tests/core/weapon_upkeep_rig.h"
+#include "tests/flow/ui_rig.h"
 
 namespace game::weapon_upkeep_test {
 
@@ -70,40 +74,46 @@ TEST_F(WeaponStartTest, MuzzleFlashFadeRateFollowsPelletsThenFireMode) {
 }
 
 TEST_F(WeaponStartTest, BankedAmmunitionIsTakenUpOnlyWithAnAttachmentRecord) {
-    engine::GameObject* attachments = engine::GameObject::Create("Attachments");
-    engine::GameObject* statsTable = engine::GameObject::Create("Stats");
-    std::vector<WeaponID> initialized;
-    WeaponHooks& hooks = WeaponHooks::Hooks();
-    hooks.initializeAttachments = [&](engine::Component&, WeaponID id) {
-        initialized.push_back(id);
-    };
-    hooks.getStatsValues = [](engine::Object&, const Weapon::Values& current, engine::Component*) {
-        return current + Weapon::Values{5, 0, 10, 0};
-    };
+    // The upgrade table gives the shotgun 5 damage and 10 range for its bought and fitted clip.
+    auto* statsTable = context.CreateAsset<WeaponStats>();
+    WeaponUpgrade upgrade;
+    upgrade.id = WeaponUpgrade::ID::Upgrade1;
+    upgrade.values = Weapon::Values{5, 0, 10, 0};
+    statsTable->upgrade.push_back(upgrade);
+    WeaponAttachment clip;
+    clip._upgradeID = upgrade.id;
+    clip._type = WeaponAttachType::Clip;
+    clip.Set(true, true);
+    clip.Save(WeaponID::Shotgun);
     struct Case {
         bool record;
         int ammoAfter, keyAfter, damageAfter;
     };
     for (const Case& c : {Case{true, 1010, 0, 5}, Case{false, 990, 20, 0}}) {
         SCOPED_TRACE(c.record);
-        initialized.clear();
+        WeaponAttachmentManager* attachments = nullptr;
+        if (c.record) {
+            attachments =
+                engine::GameObject::Create("Attachments")->AddComponent<WeaponAttachmentManager>();
+            WeaponAttachment unbought = clip;
+            unbought.Set(false, false); // what the stored switches say counts, not this
+            attachments->attachment.push_back(unbought);
+        }
         engine::PlayerPrefs::SetInt("Shotgun", 20);
         Weapon* weapon = MakeWeapon([&](Weapon& w) {
             w.id = WeaponID::Shotgun;
             w.ammo = 990;
             w.maxAmmo = 999;
             w.stats = statsTable;
-            if (c.record) {
-                w.attachmentManager = attachments->transform();
-            }
+            w.attachmentManager = attachments;
         });
         context.Step(kFrame);
         EXPECT_EQ(weapon->ammo, c.ammoAfter) << "banked ammunition is not clamped to maxAmmo";
         EXPECT_EQ(engine::PlayerPrefs::GetInt("Shotgun", -1), c.keyAfter);
         EXPECT_EQ(weapon->damage(), c.damageAfter);
-        EXPECT_EQ(initialized.size(), c.record ? 1u : 0u);
         if (c.record) {
-            EXPECT_EQ(initialized[0], WeaponID::Shotgun);
+            EXPECT_EQ(attachments->id, WeaponID::Shotgun) << "the record learns its weapon";
+            EXPECT_TRUE(attachments->attachment[0].on) << "and loads its stored switches";
         }
     }
 }
@@ -425,33 +435,23 @@ TEST_F(WeaponFireModeTest, NoModeChangeDuringAReloadOrOnAFixedModeWeapon) {
 }
 
 TEST_F(WeaponDisplayTest, AmmunitionTextAndCounterEveryPhysicsStep) {
-    engine::GameObject* ui = engine::GameObject::Create("UIManager");
-    std::string text;
-    int shownLeft = -1, shownClip = -1;
-    WeaponHooks& hooks = WeaponHooks::Hooks();
-    hooks.findUIManager = [&] { return engine::Ref<engine::Component>(ui->transform()); };
-    hooks.setAmmoText = [&](const std::string& t) { text = t; };
-    hooks.setAmmo = [&](engine::Component&, int left, int clip) {
-        shownLeft = left;
-        shownClip = clip;
-    };
-    MakeWeapon([](Weapon& w) { ClipWeapon(w, 12, 90); });
+    const ui_test::UIRig ui(context);
+    Weapon* weapon = MakeWeapon([](Weapon& w) { ClipWeapon(w, 12, 90); });
     context.StepFrames(2, kFrame);
-    EXPECT_EQ(text, "弹药: 12/90");
-    EXPECT_EQ(shownLeft, 12);
-    EXPECT_EQ(shownClip, 30);
+    EXPECT_EQ(ui.info->m_AmmoText->text(), "弹药: 12/90");
+    EXPECT_FLOAT_EQ(ui.ui->m_AmmoBar->value(), 12.0f / 30);
+    weapon->bulletsLeft = 6;
+    context.Step(kFrame);
+    EXPECT_EQ(ui.info->m_AmmoText->text(), "弹药: 6/90");
+    EXPECT_FLOAT_EQ(ui.ui->m_AmmoBar->value(), 6.0f / 30);
 }
 
 TEST_F(WeaponDisplayTest, EmptyWeaponAsksForTheRefillUntilItComesThenReloads) {
-    engine::GameObject* ui = engine::GameObject::Create("UIManager");
+    const ui_test::UIRig ui(context);
     engine::GameObject* button = engine::GameObject::Create("EarnAmmo");
+    ui.ui->m_EarnAmmoButton = button->transform(); // stands in for the EarnAmmoScript
     int requests = 0;
-    WeaponHooks& hooks = WeaponHooks::Hooks();
-    hooks.findUIManager = [&] { return engine::Ref<engine::Component>(ui->transform()); };
-    hooks.earnAmmoButton = [&](engine::Component&) {
-        return engine::Ref<engine::Component>(button->transform());
-    };
-    hooks.rewardAmmo = [&](engine::Component& earn) {
+    PendingCalls::Get().earnAmmoScript.rewardAmmo = [&](engine::Component& earn) {
         EXPECT_EQ(earn.gameObject(), button);
         ++requests;
     };

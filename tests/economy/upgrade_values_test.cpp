@@ -92,33 +92,33 @@ TEST_F(UpgradeValuesTest, GetUpgradeFindsTheFirstMatch) {
     EXPECT_EQ(stats->GetUpgrade(ID::Upgrade1), nullptr);
 }
 
-TEST_F(UpgradeValuesTest, WeaponHooksRouteTheWeaponThroughTheUpgradeModel) {
+TEST_F(UpgradeValuesTest, AStartingWeaponTakesItsUpgradesFromTheModel) {
     AddUpgrade(ID::Upgrade1, Kind::Scope, {5, 0.1f, 0, 30});
     engine::PlayerPrefs::SetInt("Sniper_Upgrade1_Scope_unlocked", 1);
     engine::PlayerPrefs::SetInt("Sniper_Upgrade1_Scope_on", 1);
-    manager->Set(WeaponID::Unarmed); // the hook gives it the weapon's id
+    manager->Set(WeaponID::Unarmed); // the weapon gives it its own id when it starts
 
-    const WeaponHooks& hooks = WeaponHooks::Hooks();
-    ASSERT_TRUE(hooks.initializeAttachments);
-    ASSERT_TRUE(hooks.getStatsValues);
-    hooks.initializeAttachments(*manager, WeaponID::Sniper);
-    EXPECT_EQ(manager->id, WeaponID::Sniper);
-    EXPECT_TRUE(manager->attachment[0].on);
-
-    auto* weapon = GameObject::Create("gun")->AddComponent<Weapon>();
+    GameObject* gun = GameObject::Create("gun");
+    gun->SetActive(false);
+    auto* weapon = gun->AddComponent<Weapon>();
+    weapon->id = WeaponID::Sniper;
+    weapon->unarmed = true; // the short start-up: attachments, values and banked ammunition
     weapon->stats = stats;
     weapon->attachmentManager = manager;
     weapon->SetValues(base);
-    weapon->SetCurrentValues();
+    gun->SetActive(true);
+    context.Step(0.02);
+    EXPECT_EQ(manager->id, WeaponID::Sniper);
+    EXPECT_TRUE(manager->attachment[0].on) << "the stored switches are loaded";
     EXPECT_EQ(weapon->damage(), 105);
     EXPECT_FLOAT_EQ(weapon->fireRate(), 0.4f);
     EXPECT_FLOAT_EQ(weapon->fov(), 30);
 
-    // A stats object of another type leaves the values alone with a warning.
-    weapon->stats = manager;
+    // Without the table the values stay as they are.
+    weapon->stats = {};
+    weapon->SetValues(base);
     weapon->SetCurrentValues();
-    EXPECT_EQ(weapon->damage(), 105);
-    EXPECT_FALSE(capture.records().empty());
+    EXPECT_EQ(weapon->damage(), 100);
 }
 
 } // namespace game::upgrade_values_test

@@ -6,6 +6,8 @@
 
 #include "core/ammo_pickup.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
+#include "enemies/remove_body.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/ui/offscreen_indicator.h"
@@ -90,6 +92,7 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
     engine::GameObject* ragdoll = context.CreateTemplateObject("Ragdoll");
     engine::GameObject* gunTemplate = context.CreateTemplateObject("GunPickup");
     gunTemplate->AddComponent<AmmoPickupC17>()->ammoToAdd = 30;
+    ragdoll->AddComponent<RemoveBody>()->GunPickup = gunTemplate; // the gun the body leaves
     engine::GameObject* flyTemplate = context.CreateTemplateObject("RagdollFly");
     engine::GameObject* skinned = context.CreateTemplateObject("Mesh");
     skinned->transform()->SetParent(flyTemplate->transform(), false);
@@ -104,19 +107,15 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
         int cubeCalls = 0;
         int kills = 0;
     } payout;
-    EnemyHooks& hooks = EnemyHooks::Hooks();
-    hooks.spawnBlocks = [&](engine::Component& cubeManager, engine::Vector3 at,
-                            engine::Material* material) {
+    PendingCalls& pending = PendingCalls::Get();
+    pending.cubePickupManager.spawnBlocks = [&](engine::Component& cubeManager, engine::Vector3 at,
+                                                engine::Material* material) {
         EXPECT_EQ(&cubeManager, cubes);
         payout.cubesAt = at;
         payout.cubesMaterial = material;
         ++payout.cubeCalls;
     };
-    hooks.gunPickupOf = [&](engine::GameObject& from) {
-        EXPECT_EQ(&from, ragdoll);
-        return gunTemplate;
-    };
-    hooks.countKill = [&](engine::Component& counter) {
+    pending.killstreak.countKill = [&](engine::Component& counter) {
         EXPECT_EQ(&counter, killstreak);
         ++payout.kills;
     };
@@ -127,14 +126,14 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
         int ammo;
     };
     const AmmoCase cases[] = {
-        {"no balance hook", nullptr, 30},
+        {"no balance table", nullptr, 30},
         {"no balance instance", [] { return std::optional<float>{}; }, 30},
         {"half again", [] { return std::optional<float>{50}; }, 45},
     };
     float x = -6;
     for (const AmmoCase& c : cases) {
         SCOPED_TRACE(c.name);
-        hooks.ammoDrops = c.drops;
+        pending.balanceCentral.ammoDrops = c.drops;
         payout = {};
         EnemyRig rig = MakeEnemy({.position = {x += 4, 0, 3}});
         rig.enemy->SetManager(manager);
@@ -164,7 +163,7 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
     }
 }
 
-TEST_F(EnemyBehaviourTest, TheDeathHandlerWithoutManagerTemplatesOrHooksOnlyDies) {
+TEST_F(EnemyBehaviourTest, TheDeathHandlerWithoutManagerOrTemplatesOnlyDies) {
     EnemyRig rig = MakeEnemy();
     context.Step(kFrame);
     const std::size_t objects = context.AllObjects(true).size();

@@ -11,17 +11,13 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/renderer.h"
 #include "tests/enemies/enemy_gun_rig.h"
+#include "tests/flow/difficulty_rig.h"
 
 namespace game::enemy_gun_test {
 namespace {
 
 class EnemyGunBurstTest : public EnemyGunTest {
 protected:
-    void TearDown() override {
-        DifficultyHooks::Hooks() = {};
-        EnemyGunTest::TearDown();
-    }
-
     // Starts a burst as the attack routine does and runs `frames` frames at 60 per second;
     // returns the frames (0 = the Fire call itself) in which the player lost health.
     std::vector<int> RunBurst(EnemyWeapon& gun, const FPSPlayer& player, int frames = 120) {
@@ -154,28 +150,27 @@ TEST_F(EnemyGunBurstTest, AShotIntoOpenAirCountsNothingAndTheBurstGoesOn) {
 }
 
 struct DifficultyCase {
-    bool hookSet;
     std::optional<float> difficulty; // empty: no manager instance
     float factor;
 };
 
 TEST_F(EnemyGunBurstTest, APlayerHitCostsDamageToTwiceDamageScaledByTheDifficultyAtStart) {
-    const DifficultyCase cases[] = {
-        {false, std::nullopt, 1}, {true, std::nullopt, 1}, {true, 1.5f, 1.5f}, {true, 0.5f, 0.5f}};
+    const DifficultyCase cases[] = {{std::nullopt, 1}, {1.5f, 1.5f}, {0.5f, 0.5f}};
     for (const DifficultyCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "factor " << c.factor);
-        DifficultyHooks::Hooks() = {};
-        if (c.hookSet) {
-            const std::optional<float> value = c.difficulty;
-            DifficultyHooks::Hooks().getDifficulty = [value] { return value; };
-        }
+        DynamicDifficultyManager* difficulty =
+            c.difficulty ? difficulty_test::MakeDifficulty(*c.difficulty) : nullptr;
         FPSPlayer* player = MakeShotPlayer();
         GunRig rig = MakeGun(player->transform());
         context.Step(kFrame60);
         EXPECT_FLOAT_EQ(rig.gun->currentDamage, 10 * c.factor);
 
         // A later difficulty change does not reach a started gun.
-        DifficultyHooks::Hooks().getDifficulty = [] { return std::optional<float>(3.0f); };
+        if (difficulty) {
+            difficulty_test::SetFactors(*difficulty, 3.0f, 1);
+        } else {
+            difficulty = difficulty_test::MakeDifficulty(3.0f);
+        }
 
         struct Draw {
             float u;
@@ -191,6 +186,7 @@ TEST_F(EnemyGunBurstTest, APlayerHitCostsDamageToTwiceDamageScaledByTheDifficult
         }
         engine::Destroy(rig.object);
         engine::Destroy(player->gameObject());
+        engine::Destroy(difficulty->gameObject());
         context.Step(kFrame60);
     }
 }

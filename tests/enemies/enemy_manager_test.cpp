@@ -4,6 +4,7 @@
 
 #include "core/camera_kick.h"
 #include "core/fps_player.h"
+#include "core/pending_calls.h"
 #include "enemies/enemy_weapon.h"
 #include "engine/render/camera.h"
 #include "engine/ui/offscreen_indicator.h"
@@ -90,9 +91,9 @@ TEST_F(EnemyManagerTest, WithoutAPlayerTheEnemiesGetTheirManagerButNoTarget) {
     EXPECT_TRUE(none->Enemies().empty());
 }
 
-TEST_F(EnemyManagerTest, TheCubeManagerComesFromItsHookWhenNotSetOnTheObject) {
+TEST_F(EnemyManagerTest, TheCubeManagerComesFromTheRegistryWhenNotSetOnTheObject) {
     auto* pool = engine::GameObject::Create("Cubes")->AddComponent<engine::MeshFilter>();
-    EnemyManagerHooks::Hooks().findCubeManager = [&]() -> engine::Component* { return pool; };
+    PendingCalls::Get().cubePickupManager.find = [&]() -> engine::Component* { return pool; };
     auto* manager = engine::GameObject::Create("Enemies")->AddComponent<EnemyManager>();
     context.Step(kFrame);
     EXPECT_EQ(manager->CubeManager().get(), pool);

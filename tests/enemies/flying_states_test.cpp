@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/pending_calls.h"
 #include "enemies/enemy.h"
 #include "enemies/find_all_vehicles.h"
 #include "tests/enemies/flying_test_rig.h"
@@ -195,10 +196,10 @@ protected:
 
     void CatchCubes(FlyingRig& rig) {
         rig.states->cubeManager = player->transform();
-        EnemyHooks::Hooks().spawnBlocks = [this](engine::Component&, Vector3 position,
-                                                 engine::Material* material) {
-            drops.push_back({position, material});
-        };
+        PendingCalls::Get().cubePickupManager.spawnBlocks =
+            [this](engine::Component&, Vector3 position, engine::Material* material) {
+                drops.push_back({position, material});
+            };
     }
 
     std::vector<Drop> drops;

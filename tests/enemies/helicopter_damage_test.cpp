@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/pending_calls.h"
 #include "enemies/enemy.h"
 #include "tests/enemies/helicopter_test_rig.h"
 
@@ -22,14 +23,14 @@ protected:
         MakePlayer({140, 1, 140});
         if (withCubeManager) {
             GameObject::Create("CubePickupManager");
-            HelicopterDamageHooks::Hooks().cubeManagerOn = [](GameObject& object) {
+            PendingCalls::Get().cubePickupManager.on = [](GameObject& object) {
                 return static_cast<engine::Component*>(object.transform());
             };
         }
-        EnemyHooks::Hooks().spawnBlocks = [this](engine::Component&, Vector3 position,
-                                                 engine::Material* material) {
-            drops.push_back({position, material});
-        };
+        PendingCalls::Get().cubePickupManager.spawnBlocks =
+            [this](engine::Component&, Vector3 position, engine::Material* material) {
+                drops.push_back({position, material});
+            };
         HelicopterRig rig = MakeHelicopter({0, 0, 0}, {}, bodyMaterials);
         context.Step(kFrame);
         return rig;

@@ -8,20 +8,11 @@
 
 #include "core/damage_receivers.h"
 #include "core/stats.h"
+#include "enemies/character_damage.h"
 #include "engine/physics/collision.h"
 #include "tests/enemies/helicopter_test_rig.h"
 
 namespace game::helicopter_test {
-
-// An older soldier's health as the bullet sees it.
-class HeliTargetCharacter : public engine::Behaviour, public CharacterDamageReceiver {
-    TESSERA_TYPE(HeliTargetCharacter, engine::Behaviour)
-public:
-    void ApplyDamage(float damage, Vector3, Vector3) override { taken += damage; }
-    float hitPoints = 35;
-    float taken = 0;
-};
-TESSERA_REFLECT(HeliTargetCharacter) {}
 
 namespace {
 
@@ -156,12 +147,13 @@ TEST_F(HelicopterWeaponsTest, TheGunFiresBurstsOfTenAtItsIntervals) {
     PlacePlayerAhead(rig, 15);
     rig.attack->StartAttackingMode();
     // Bullets that leave in this frame's burst start are counted by the pool's active copies;
-    // each lives 3 s, so the count rises to one burst and falls back before the next.
+    // each lives 3 s, so the count rises to one burst and falls back before the next, which
+    // begins 5 s after the first, to the frame.
     Run(0.1);
     EXPECT_EQ(ActiveCount(rig.pooling->bulletList), 1);
     Run(2.0);
     EXPECT_EQ(ActiveCount(rig.pooling->bulletList), 10);
-    Run(2.9);
+    Run(2.8);
     EXPECT_EQ(ActiveCount(rig.pooling->bulletList), 0);
     Run(0.1);
     EXPECT_EQ(ActiveCount(rig.pooling->bulletList), 1);
@@ -283,30 +275,30 @@ TEST_F(HelicopterWeaponsTest, ABulletHurtsThePlayerDirectlyOrByBlastAndGoesBackT
 
 TEST_F(HelicopterWeaponsTest, ABulletPassingThroughAnEnemyKillsItAndFliesOn) {
     HelicopterRig rig = MakeArmedHelicopter({1, 0, 1});
-    HelicopterBulletHooks::Hooks().characterHitPoints =
-        [](engine::Component& c) -> std::optional<float> {
-        auto* target = dynamic_cast<HeliTargetCharacter*>(&c);
-        return target ? std::optional<float>(target->hitPoints) : std::nullopt;
-    };
     GameObject* enemy = GameObject::Create("Soldier");
     enemy->SetTag("Enemy");
     enemy->transform()->SetPosition({60, 0, 60});
     auto* collider = enemy->AddComponent<engine::BoxCollider>();
     auto* stats = enemy->AddComponent<Stats>();
     stats->maxHealth = 80;
-    auto* character = enemy->AddComponent<HeliTargetCharacter>();
+    auto* character = enemy->AddComponent<CharacterDamage>(); // an older soldier's health
+    character->hitPoints = 35;
     context.Step(kFrame);
     ASSERT_EQ(stats->health, 80);
+    const engine::Ref<GameObject> soldier(enemy);
 
     GameObject* bullet = rig.pooling->bulletList[0].get();
     bullet->SetActive(true);
     context.Step(kFrame);
     bullet->GetComponent<HelicopterBullet>()->OnTriggerEnter(*collider);
     EXPECT_EQ(stats->health, 0);
-    EXPECT_EQ(character->taken, 35);
+    EXPECT_EQ(character->hitPoints, 0) << "all its hit points at once";
     EXPECT_TRUE(bullet->activeInHierarchy());
     EXPECT_FALSE(bullet->GetComponent<engine::BoxCollider>()->enabled());
     EXPECT_EQ(ActiveCount(rig.pooling->explosionList), 1);
+
+    context.Step(kFrame);
+    EXPECT_FALSE(soldier) << "the older soldier died of it";
 
     // Reused from the pool, the copy collides again.
     bullet->SetActive(false);

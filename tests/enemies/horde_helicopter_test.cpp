@@ -9,6 +9,7 @@
 
 #include "core/damage_receivers.h"
 #include "core/fps_player.h"
+#include "core/pending_calls.h"
 #include "enemies/helicopter_movement_controller.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
@@ -124,15 +125,15 @@ protected:
         return rig;
     }
 
-    HordeFakeWaveManager* HookHordeManager(int counter) {
+    HordeFakeWaveManager* StandInWaveManager(int counter) {
         auto* manager = engine::GameObject::Create("Horde")->AddComponent<HordeFakeWaveManager>();
         manager->otherEnemyCounter = counter;
-        HordeHelicopterHooks& hooks = HordeHelicopterHooks::Hooks();
-        hooks.findHordeManager = [manager]() -> engine::Component* { return manager; };
-        hooks.otherEnemyCounter = [](engine::Component& m) {
+        PendingCalls::HordeModeManagerCalls& waves = PendingCalls::Get().hordeModeManager;
+        waves.find = [manager]() -> engine::Component* { return manager; };
+        waves.otherEnemyCounter = [](engine::Component& m) {
             return static_cast<HordeFakeWaveManager&>(m).otherEnemyCounter;
         };
-        hooks.setOtherEnemyCounter = [](engine::Component& m, int value) {
+        waves.setOtherEnemyCounter = [](engine::Component& m, int value) {
             static_cast<HordeFakeWaveManager&>(m).otherEnemyCounter = value;
         };
         return manager;
@@ -278,7 +279,7 @@ TEST_F(HordeHelicopterTest, HitsWearItDownAndTheDeathIsCountedOnce) {
         engine::Context local;
         MakePlayer({0, 1, 20});
         MakePivots();
-        HordeFakeWaveManager* manager = HookHordeManager(c.counterBefore);
+        HordeFakeWaveManager* manager = StandInWaveManager(c.counterBefore);
         const HeliRig rig = MakeHelicopter();
         local.Step(kFrame);
         // The player's weapon reaches it through core's receiver interface.

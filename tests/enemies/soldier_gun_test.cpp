@@ -22,11 +22,6 @@ const Vector3 kSeenInTheSky{0, 30, 10};
 
 class SoldierGunTest : public SoldierWorld {
 protected:
-    void TearDown() override {
-        StatsHooks::Hooks() = {};
-        SoldierWorld::TearDown();
-    }
-
     // A gun on a soldier without a controller (its routines never start) at the origin; the
     // test says where the player was seen. No scatter.
     NPCAttack* MakeShooter(const Vector3& seen, bool withSound = false) {
@@ -184,16 +179,13 @@ TEST_F(SoldierGunTest, ArrowsFlyOnlyWhenTheRayHitsAndAimAboveTheAimPoint) {
 }
 
 TEST_F(SoldierGunTest, DamageFollowsTheDifficultyAndAZeroPreviousFactorChangesNothing) {
-    float previous = 1.5f;
-    float current = 1.5f;
-    DifficultyHooks::Hooks().getDifficulty = [&] { return std::optional<float>(current); };
-    DifficultyHooks::Hooks().getPreviousDifficulty = [&] { return std::optional<float>(previous); };
+    difficulty_test::SetFactors(*difficulty, 1.5f, 1.5f);
     NPCAttack* gun = MakeShooter(kSeenInTheSky);
     EXPECT_FLOAT_EQ(gun->damage, 15);
-    current = 3;
+    difficulty_test::SetFactors(*difficulty, 3, 1.5f);
     gun->SendMessage("RecalculateDifficulty");
     EXPECT_FLOAT_EQ(gun->damage, 30);
-    previous = 0;
+    difficulty_test::SetFactors(*difficulty, 3, 0);
     gun->RecalculateDifficulty();
     EXPECT_FLOAT_EQ(gun->damage, 30);
     EXPECT_EQ(gun->GetBulletsLeft(), 50);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/pending_calls.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/look_at_player.h"
@@ -30,9 +31,9 @@ protected:
     void SetUp() override {
         SoldierWorld::SetUp();
         cubePool = GameObject::Create("CubePickupManager")->transform();
-        EnemyManagerHooks::Hooks().findCubeManager = [this] { return cubePool; };
-        EnemyHooks::Hooks().spawnBlocks = [this](engine::Component&, Vector3 at,
-                                                 engine::Material* material) {
+        PendingCalls::CubePickupManagerCalls& cubes = PendingCalls::Get().cubePickupManager;
+        cubes.find = [this] { return cubePool; };
+        cubes.spawnBlocks = [this](engine::Component&, Vector3 at, engine::Material* material) {
             drops.push_back({at, material});
         };
     }
@@ -59,8 +60,8 @@ protected:
 };
 
 TEST_F(SoldierHealthTest, DifficultyAndPowerUpsScaleHealthAndHitsAndEveryHitSharpensSight) {
-    DifficultyHooks::Hooks().getDifficulty = [] { return std::optional<float>(1.5f); };
-    StatsHooks::Hooks().bulletRipPowerUp = [] { return true; };
+    difficulty_test::SetFactors(*difficulty, 1.5f, 1);
+    PendingCalls::Get().powerUp.bulletRIP = [] { return true; };
     SoldierRig rig = MakeBody();
     EXPECT_FLOAT_EQ(rig.health->hitPoints, 150);
     EXPECT_EQ(rig.health->AIComponent.get(), rig.ai);
@@ -78,7 +79,6 @@ TEST_F(SoldierHealthTest, DifficultyAndPowerUpsScaleHealthAndHitsAndEveryHitShar
     context.StepSeconds(0.2, kFrame);
     EXPECT_EQ(SkinColour(rig), kSkin);
     EXPECT_TRUE(drops.empty());
-    StatsHooks::Hooks() = {};
 }
 
 TEST_F(SoldierHealthTest, TheKillingHitDropsCubesAndTheBodysGunOnceAndRemovesTheSoldier) {
@@ -120,13 +120,10 @@ TEST_F(SoldierHealthTest, NotParentRemovesTheParentAndRecalculationRescalesHealt
     rig.object->transform()->SetParent(squad->transform());
     rig.health->notParent = true;
 
-    float previous = 1;
-    float current = 2;
-    DifficultyHooks::Hooks().getDifficulty = [&] { return std::optional<float>(current); };
-    DifficultyHooks::Hooks().getPreviousDifficulty = [&] { return std::optional<float>(previous); };
+    difficulty_test::SetFactors(*difficulty, 2, 1);
     rig.object->SendMessage("RecalculateDifficulty");
     EXPECT_FLOAT_EQ(rig.health->hitPoints, 200);
-    previous = 0;
+    difficulty_test::SetFactors(*difficulty, 2, 0);
     rig.health->RecalculateDifficulty();
     EXPECT_FLOAT_EQ(rig.health->hitPoints, 200);
 

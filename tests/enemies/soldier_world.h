@@ -27,6 +27,7 @@
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "tests/flow/difficulty_rig.h"
 
 namespace game::soldier_test {
 
@@ -89,9 +90,8 @@ protected:
     void SetUp() override {
         engine::SetConsoleLogging(false);
         engine::LayerMask::SetLayerName(kNpcLayer, "NPCs");
-        DifficultyHooks::Hooks().getDifficulty = [] { return std::optional<float>(1.0f); };
-        DifficultyHooks::Hooks().getPreviousDifficulty = [] { return std::optional<float>(1.0f); };
         GameObject::Create("Services")->AddComponent<Locator>();
+        difficulty = difficulty_test::MakeDifficulty(1.0f, 1.0f);
         GameObject* floor = GameObject::Create("Floor");
         floor->transform()->SetPosition({0, -0.5f, 0});
         floor->AddComponent<engine::BoxCollider>()->SetSize({400, 1, 400});
@@ -189,6 +189,7 @@ protected:
     }
 
     engine::Context context;
+    DynamicDifficultyManager* difficulty = nullptr; // factor 1, as a level start finds it
 };
 
 } // namespace game::soldier_test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/explosive_object.h"
+#include "core/pending_calls.h"
 #include "core/stats.h"
 #include "enemies/spider_bot_controller.h"
 #include "engine/anim/animator.h"
@@ -42,7 +43,7 @@ namespace {
 constexpr double kFrame = 0.02;
 constexpr float kThink = 0.5f; // s, timeBetweenCalls
 
-// A stand-in for the score service: only its identity matters to the hooks.
+// A stand-in for the score service, which is not written yet: only its identity matters.
 class SpiderFakePointSystem : public engine::Behaviour {
     TESSERA_TYPE(SpiderFakePointSystem, engine::Behaviour)
 public:
@@ -129,15 +130,15 @@ protected:
     void StepToThink() { context.StepFrames(static_cast<int>(kThink / kFrame) + 1, kFrame); }
 
     void CountExplosionRoutines(bool levelEnded) {
-        SpiderbotHooks& hooks = SpiderbotHooks::Hooks();
+        PendingCalls::PointSystemManagerCalls& score = PendingCalls::Get().pointSystemManager;
         pointSystem =
             engine::GameObject::Create("PointSystem")->AddComponent<SpiderFakePointSystem>();
         pointSystem->levelEndTriggered = levelEnded;
-        hooks.findPointSystemManager = [this]() -> engine::Component* {
+        score.find = [this]() -> engine::Component* {
             ++explosionRoutines;
             return pointSystem;
         };
-        hooks.levelEndTriggered = [](engine::Component& manager) {
+        score.levelEndTriggered = [](engine::Component& manager) {
             return static_cast<SpiderFakePointSystem&>(manager).levelEndTriggered;
         };
     }
@@ -236,7 +237,7 @@ TEST_F(SpiderBotTest, ASecondApproachAfterAJumpNeverStartsASecondExplosion) {
 TEST_F(SpiderBotTest, TheLevelEndDecidesWhetherTheJumpEndsInABlast) {
     struct Case {
         const char* name;
-        bool hooked;
+        bool scoreService; // a stand-in score service answers
         bool levelEnded;
         bool explodes;
         bool warns;
@@ -250,7 +251,7 @@ TEST_F(SpiderBotTest, TheLevelEndDecidesWhetherTheJumpEndsInABlast) {
         SCOPED_TRACE(c.name);
         engine::Context local;
         SpiderBotTest::SetUp();
-        if (c.hooked) {
+        if (c.scoreService) {
             CountExplosionRoutines(c.levelEnded);
         }
         MakePlayer({0, 0, 1.9f});

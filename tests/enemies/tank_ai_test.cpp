@@ -1,7 +1,9 @@
 // The tank's state bands, patrol turning, search, damage and death.
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/pending_calls.h"
 #include "enemies/tank_get_tank_references.h"
 #include "enemies/tank_get_velocity.h"
 #include "engine/physics/rigidbody.h"
@@ -83,6 +85,47 @@ TEST_F(TankAITest, WaypointBehindMakesTheTankTurnOnTheSpotThenDrive) {
     EXPECT_FALSE(tank.agent->isStopped());
     context.StepFrames(25, kFrame);
     EXPECT_LT(tank.position().z, start.z - 0.5f);
+}
+
+// A point straight behind makes the hull and the turret turn round about the vertical; they stay
+// level all the way instead of rearing up over the top. On patrol the hull turns toward a waypoint
+// behind and the turret, mounted ahead of the tank's origin, toward its rest behind it; attacking
+// a player behind, both turn toward him.
+TEST_F(TankAITest, TurnsTowardAPointStraightBehindStayLevel) {
+    BuildFloor();
+    struct Case {
+        const char* what;
+        Vector3 player;
+        TankAIStates state;
+    };
+    for (const Case c : {Case{"patrol", {0, 1, 140}, TankAIStates::_Idle},
+                         Case{"attack", {0, 1, -75}, TankAIStates::_Attacking}}) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject* player = MakePlayer(c.player);
+        TankRig tank = MakeTank(player);
+        tank.head->transform()->SetLocalPosition({0, 2, 1});
+        engine::GameObject* waypoint = engine::GameObject::Create("Waypoint");
+        waypoint->transform()->SetPosition({0, 0, -60});
+        tank.idle->wayPoints = {waypoint->transform()};
+
+        float lowestUp = 1;
+        float steepest = 0;
+        for (int frame = 0; frame < 100; ++frame) {
+            context.Step(kFrame);
+            for (const engine::Transform* t : {tank.object->transform(), tank.head->transform()}) {
+                lowestUp = std::min(lowestUp, t->up().y);
+                steepest = std::max(steepest, std::abs(t->forward().y));
+            }
+        }
+        EXPECT_EQ(tank.aiState(), c.state);
+        EXPECT_GT(lowestUp, 0.9999f) << "tipped over";
+        EXPECT_LT(steepest, 1e-3f) << "pitched";
+        EXPECT_GT(Vector3::Angle(Vector3::forward(), tank.object->transform()->forward()), 60);
+        EXPECT_GT(Vector3::Angle(Vector3::forward(), tank.head->transform()->forward()), 60);
+        engine::DestroyImmediate(tank.object);
+        engine::DestroyImmediate(player);
+        engine::DestroyImmediate(waypoint);
+    }
 }
 
 TEST_F(TankAITest, PatrolPicksANewWaypointOnlyWhenTheCurrentOneIsReached) {
@@ -194,8 +237,8 @@ TEST_F(TankAITest, DeathBlacksOutDropsOneBatchOfCubesAndRemovesTheTank) {
     int batches = 0;
     Vector3 where;
     engine::Material* colour = nullptr;
-    EnemyHooks::Hooks().spawnBlocks = [&](engine::Component& manager, Vector3 at,
-                                          engine::Material* material) {
+    PendingCalls::Get().cubePickupManager.spawnBlocks = [&](engine::Component& manager, Vector3 at,
+                                                            engine::Material* material) {
         EXPECT_EQ(&manager, cubeManager);
         ++batches;
         where = at;
@@ -257,7 +300,7 @@ TEST_F(TankAITest, TankReferencesWireTheSecondPlayerAndTheCubeManager) {
     rigidbody->SetUseGravity(false);
     engine::GameObject* cubes = engine::GameObject::Create("CubePickupManager");
     auto* stand = cubes->AddComponent<engine::AudioSource>();
-    TankHooks::Hooks().cubePickupManagerOn = [](engine::GameObject& object) {
+    PendingCalls::Get().cubePickupManager.on = [](engine::GameObject& object) {
         return static_cast<engine::Component*>(object.GetComponent<engine::AudioSource>());
     };
     references->SetTankReferences();

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/pending_calls.h"
 #include "engine/base/log.h"
 #include "tests/flow/back_fixture.h"
 
@@ -87,33 +88,30 @@ TEST_F(BackTest, APopupThatIsNoComponentIsRefused) {
     EXPECT_TRUE(log.Contains("a popup must be a component"));
 }
 
-TEST(BackButtonService, TheLaunchSettingsPollTheKeyOnlyOnceTheServiceIsUp) {
+TEST(BackButtonService, OnlyTheLaunchSettingsPollTheKeyAndTheyDoBeforeAnyPopupOpens) {
     engine::Context context;
     engine::SetConsoleLogging(false);
     engine::GameObject::Create("Locator")->AddComponent<Locator>();
-    engine::GameObject::Create("LaunchController")->AddComponent<LaunchController>();
     ASSERT_TRUE(engine::SceneManager::LoadScene("Menu"));
     context.Step(kFrame);
-    EXPECT_FALSE(LaunchControllerHooks::Hooks().pumpBackButton);
+    const auto press = [&] {
+        engine::InputFeed::KeyDown(engine::KeyCode::Escape);
+        context.Step(kFrame);
+        engine::InputFeed::KeyUp(engine::KeyCode::Escape);
+        context.Step(kFrame);
+    };
+    press();
+    EXPECT_FALSE(context.quitRequested()) << "no launch settings object, nothing polls the key";
 
-    engine::InputFeed::KeyDown(engine::KeyCode::Escape);
+    engine::GameObject::Create("LaunchController")->AddComponent<LaunchController>();
     context.Step(kFrame);
-    engine::InputFeed::KeyUp(engine::KeyCode::Escape);
-    context.Step(kFrame);
-    EXPECT_FALSE(context.quitRequested()) << "nothing polls the key yet";
-
-    BackButton::Bind();
-    EXPECT_TRUE(LaunchControllerHooks::Hooks().pumpBackButton);
-    engine::InputFeed::KeyDown(engine::KeyCode::Escape);
-    context.Step(kFrame);
-    engine::InputFeed::KeyUp(engine::KeyCode::Escape);
-    context.Step(kFrame);
+    press();
     EXPECT_TRUE(context.quitRequested());
 }
 
 struct WayBack {
     const char* scene;
-    bool withHooks;
+    bool withScreens; // stand-ins for the tutorial and the weapon shop take the back key's calls
     const char* sceneAfter; // the scene loaded by the press, or the same one
     bool quits;
     int tutorialSkips;
@@ -137,13 +135,13 @@ const WayBack kWaysBack[] = {
 
 TEST(BackButtonWayBack, WithNoPopupOpenTheSceneDecides) {
     for (const WayBack& c : kWaysBack) {
-        SCOPED_TRACE(std::string(c.scene) + (c.withHooks ? " with hooks" : " without hooks"));
+        SCOPED_TRACE(std::string(c.scene) + (c.withScreens ? " with screens" : " without"));
         BackWorld f;
         int tutorialSkips = 0;
         int shopCloses = 0;
-        if (c.withHooks) {
-            BackButtonHooks::Hooks().skipTutorial = [&] { ++tutorialSkips; };
-            BackButtonHooks::Hooks().closeWeaponUpgradeScreen = [&] { ++shopCloses; };
+        if (c.withScreens) {
+            PendingCalls::Get().tutorialManager.skipWithBackButton = [&] { ++tutorialSkips; };
+            PendingCalls::Get().weaponUpgradeScreen.close = [&] { ++shopCloses; };
         }
         f.Enter(c.scene);
         f.PressBack();

@@ -50,7 +50,6 @@ struct BackWorld {
         launch = engine::GameObject::Create("LaunchController")->AddComponent<LaunchController>();
         context.EndConstruction();
         context.ActivateTree(*launch->gameObject());
-        BackButton::Bind();
         context.Step(kFrame);
     }
 

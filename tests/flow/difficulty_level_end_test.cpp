@@ -5,9 +5,12 @@
 
 #include "core/fps_player.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
+#include "economy/weapon_image_swap.h"
 #include "enemies/enemy_manager.h"
 #include "engine/data/services.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/services/test_doubles.h"
 #include "flow/dynamic_difficulty_manager.h"
 #include "flow/enemy_counter.h"
 #include "flow/time_manager.h"
@@ -41,10 +44,7 @@ TEST(DifficultyLevelEndText, TitlesRecordIndicesAndClockTexts) {
 class DifficultyLevelEndTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::SetConsoleLogging(false); }
-    void TearDown() override {
-        EnemyCounterHooks::Hooks() = {};
-        engine::SetConsoleLogging(true);
-    }
+    void TearDown() override { engine::SetConsoleLogging(true); }
 
     // The level scene as it starts: registry and launch settings carried over, then the UI
     // root, the records, the player, the enemy container with `enemies` children and the counter.
@@ -101,19 +101,26 @@ protected:
 
 TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheResultScreen) {
     int resultScreens = 0;
-    std::vector<std::string> events;
     bool levelComplete = true;
-    EnemyCounterHooks& hooks = EnemyCounterHooks::Hooks();
-    hooks.triggerLevelEnd = [&]() -> std::optional<bool> { return levelComplete; };
-    hooks.openResultScreen = [&] { return ++resultScreens > 0; };
-    hooks.clearLevelComplete = [&] { levelComplete = false; };
-    hooks.customEvent = [&](const std::string& event,
-                            const std::vector<std::pair<std::string, int>>& values) {
-        events.push_back(event);
-        EXPECT_EQ(values.size(), 3u);
+    PendingCalls& pending = PendingCalls::Get();
+    pending.pointSystemManager.triggerLevelEnd = [&]() -> std::optional<bool> {
+        return levelComplete;
+    };
+    pending.resultScreenController.open = [&] { return ++resultScreens > 0; };
+    pending.pointSystemManager.clearLevelComplete = [&] { levelComplete = false; };
+    engine::RecordingAnalytics& analytics = engine::RecordingAnalytics::Install();
+    const auto eventNames = [&analytics] {
+        std::vector<std::string> names;
+        for (const engine::AnalyticsEvent& event : analytics.events) {
+            names.push_back(event.name);
+        }
+        return names;
     };
 
     Enter("Level1Linear", 2);
+    auto* congrats = rig->info->gameObject()->AddComponent<WeaponImageSwap>();
+    congrats->m_Index = 5;
+    rig->info->m_CongratsWeaponImage = congrats;
     EXPECT_EQ(rig->info->m_LevelText->text(), "1");
     EXPECT_EQ(counter->enemiesInLevel, 2);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Killed"), 2);
@@ -139,13 +146,17 @@ TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheR
     EXPECT_EQ(engine::PlayerPrefs::GetInt("locksChanged"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("levelUnlocked2"), 1);
     EXPECT_EQ(time->m_LevelIndex, 0);
+    EXPECT_EQ(congrats->m_Index, 0) << "the congratulations show this level's weapon";
     EXPECT_EQ(time->m_MinutesToTest, player->GetMinutes());
     EXPECT_EQ(time->m_SecondsToTest, player->GetSeconds());
     EXPECT_EQ(rig->info->m_LevelCompleteEnemyText->text(), "You Killed 2 Enemies");
     EXPECT_EQ(rig->info->m_LevelCompleteTimerText->text(), "任务时间是: 3:07");
     EXPECT_EQ(rig->info->m_LevelCompletedInTimeText->text(),
               "你花费: " + EnemyCounter::ClockText(player->GetMinutes(), player->GetSeconds()));
-    EXPECT_EQ(events, (std::vector<std::string>{"Level1Completed"}));
+    ASSERT_EQ(eventNames(), (std::vector<std::string>{"Level1Completed"}));
+    const engine::AnalyticsParameters counts = {
+        {"NumberOfDeaths", 0}, {"NumberOfDeathWatches", 0}, {"NumberOfAmmoWatches", 0}};
+    EXPECT_EQ(analytics.events[0].parameters, counts) << "no analytics facade: the counts are 0";
 
     for (int i = 0; i < 420; ++i) { // 8.4 s
         context.Step(kFrame);
@@ -154,7 +165,7 @@ TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheR
     EXPECT_FALSE(levelComplete);
     EXPECT_FALSE(looking->activeSelf());
     EXPECT_EQ(difficulty->m_DifficultyIndex, 5); // raised once only
-    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"Level1Completed"}));
 }
 
 TEST_F(DifficultyLevelEndTest, StarsAreOnlyRaised) {

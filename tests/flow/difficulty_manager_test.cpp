@@ -53,25 +53,23 @@ TEST_F(DifficultyManagerTest, TableAndBandsFollowTheIncrement) {
     }
 }
 
-TEST_F(DifficultyManagerTest, HooksServeTheManagerWhileItLives) {
+TEST_F(DifficultyManagerTest, EnemiesTakeTheFactorOfTheFirstManagerWhileItLives) {
     DynamicDifficultyManager* manager = MakeManager(0.25f);
     manager->DifficultySelected(2);
-    DifficultyHooks& hooks = DifficultyHooks::Hooks();
-    ASSERT_TRUE(hooks.getDifficulty && hooks.getPreviousDifficulty);
-    EXPECT_FLOAT_EQ(hooks.getDifficulty().value_or(-1), 1.75f);
-    EXPECT_FLOAT_EQ(hooks.getPreviousDifficulty().value_or(-1), 2);
+    EXPECT_FLOAT_EQ(Stats::DifficultyFactor(), 1.75f);
+    EXPECT_FLOAT_EQ(manager->GetPreviousDifficulty(), 2);
 
-    // A second copy does not take over the hooks, and its going leaves them alone.
+    // A second copy does not take over, and its going leaves the first in force.
     DynamicDifficultyManager* copy = MakeManager(0.5f);
+    copy->DifficultySelected(0);
     engine::Destroy(copy->gameObject());
     context.Step(kFrame);
-    EXPECT_FLOAT_EQ(hooks.getDifficulty().value_or(-1), 1.75f);
+    EXPECT_FLOAT_EQ(Stats::DifficultyFactor(), 1.75f);
 
     engine::Destroy(manager->gameObject());
     context.Step(kFrame);
-    EXPECT_FALSE(hooks.getDifficulty);
-    EXPECT_FALSE(hooks.getPreviousDifficulty);
     EXPECT_FALSE(DynamicDifficultyManager::Instance());
+    EXPECT_FLOAT_EQ(Stats::DifficultyFactor(), 1) << "no manager: enemies keep their values";
 }
 
 TEST_F(DifficultyManagerTest, ClearingRaisesTheSubLevelUpToHardAndStartDifficultiesResets) {

@@ -5,6 +5,9 @@
 #include "core/fps_player.h"
 #include "core/launch_controller.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
+#include "economy/ad_central.h"
+#include "economy/analytics_manager.h"
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_manager.h"
@@ -46,7 +49,6 @@ protected:
         context.Step(kFrame);
     }
     void TearDown() override {
-        SaveLifeHooks::Hooks() = {};
         engine::Time::SetTimeScale(1);
         engine::SetConsoleLogging(true);
     }
@@ -85,11 +87,14 @@ TEST_F(DifficultyReviveTest, ButtonsIgnoredInTheFirstRealSecondThenContinueResto
         context.Step(kFrame);
     }
     ASSERT_TRUE(saveLife->m_SafeGuard);
+    auto* levelAnalytics = engine::GameObject::Create("analytics")->AddComponent<LevelAnalytics>();
+    levelAnalytics->isActive = false;
     saveLife->SaveLife();
     EXPECT_FLOAT_EQ(player->hitPoints, 100);
     EXPECT_FALSE(Popup()->activeSelf());
     EXPECT_EQ(engine::Time::timeScale(), 1);
     EXPECT_EQ(rig->ui->adsCount, 1);
+    EXPECT_EQ(levelAnalytics->deathAds, 1) << "the level's recorder counts the revive";
 
     // Opening again disarms the buttons.
     Popup()->SetActive(true);
@@ -104,20 +109,20 @@ TEST_F(DifficultyReviveTest, RefusingSpendsStartPowerUpsOrReturnsToTheMenu) {
     };
     for (const Case& c : {Case{false, "Level1Linear", 1, 0}, Case{true, "Menu", 0, 1}}) {
         int resets = 0, deaths = 0, cleared = 0;
-        SaveLifeHooks& hooks = SaveLifeHooks::Hooks();
-        hooks.noStartPowerUp = [&] { return c.noStartPowerUp; };
-        hooks.resetPowerUps = [&] { ++resets; };
-        hooks.playerDied = [&] { ++deaths; };
-        hooks.noPowerUp = [&] { ++cleared; };
+        PendingCalls::PowerUpCalls& powerUp = PendingCalls::Get().powerUp;
+        powerUp.noStartPowerUp = [&] { return c.noStartPowerUp; };
+        powerUp.reset = [&] { ++resets; };
+        powerUp.playerDied = [&] { ++deaths; };
+        powerUp.noPowerUp = [&] { ++cleared; };
         OpenArmed();
         saveLife->DontSave();
         EXPECT_EQ(engine::Time::timeScale(), 1);
         EXPECT_EQ(resets, c.resets) << c.scene;
         EXPECT_EQ(deaths, c.deaths) << c.scene;
-        EXPECT_EQ(cleared, 1) << c.scene;
+        EXPECT_EQ(cleared, 2) << "by the player's death and by the popup itself; " << c.scene;
         context.Step(kFrame);
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), c.scene);
-        hooks = {};
+        powerUp = {};
         if (std::string(c.scene) == "Menu") {
             break;
         }
@@ -200,10 +205,17 @@ TEST_F(DifficultyReviveTest, StarsLightUpToTheChosenDifficulty) {
 }
 
 TEST_F(DifficultyReviveTest, LevelCompletePanelButtons) {
+    // One stack slot of the interstitial cascade that records the placement it is asked for.
     std::vector<std::string> ads;
-    CompletedLevelHooks::Hooks().showAd = [&](const std::string& placement) {
+    AdCentral::Model& slots = AdCentral::model();
+    slots.cascadeCount = 0;
+    slots.tenSlotCount = 1;
+    slots.currentTenSlot = 0;
+    slots.m_AdSlotName = {"Test"};
+    slots.m_AdSlotFunction = {[&](const std::string& placement, bool) {
         ads.push_back(placement);
-    };
+        return true;
+    }};
     auto* panel =
         ui_test::Child(rig->root, "LevelCompletePanel")->AddComponent<CompletedLevelScript>();
     context.Step(kFrame);
@@ -221,7 +233,7 @@ TEST_F(DifficultyReviveTest, LevelCompletePanelButtons) {
     panel->NextLevel();
     context.Step(kFrame);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Menu");
-    CompletedLevelHooks::Hooks() = {};
+    AdCentral::model() = {}; // its slot refers to this test's locals
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/fps_player.h"
+#include "core/player_weapon_settings.h"
 #include "core/player_weapons.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
@@ -82,27 +82,26 @@ TEST_F(TimeManagerTest, CompletedInTimeIsStrictlyBelowTheTimeToBeat) {
     EXPECT_FALSE(manager->CompletedInTime());
 }
 
-TEST_F(TimeManagerTest, ServesThePlayerAndWeaponHooksWhileAlive) {
+TEST_F(TimeManagerTest, TheWeaponHolderFillsTheLiveRecordsWeaponsWonOnly) {
+    auto* settings = context.CreateAsset<PlayerWeaponSettings>();
+    settings->unlockables = {WeaponID::Shotgun, WeaponID::M4, WeaponID::Sniper};
+    engine::GameObject* holder = engine::GameObject::Create("Weapons");
+    holder->SetActive(false); // its own start-up is not what this is about
+    auto* weapons = holder->AddComponent<PlayerWeapons>();
+    weapons->settings = settings;
+    weapons->AddWeaponNamesToTimeManager(); // no records: nothing to fill, nothing fails
+
     TimeManager* manager = MakeTimeManager();
-    FPSPlayerHooks& player = FPSPlayerHooks::Hooks();
-    PlayerWeaponsHooks& weapons = PlayerWeaponsHooks::Hooks();
-    ASSERT_TRUE(player.findTimeManager && weapons.timeManagerExists);
-    engine::Ref<engine::Component> found = player.findTimeManager();
-    ASSERT_EQ(found.get(), manager);
-    player.setLevelIndex(*found, 1);
-    EXPECT_EQ(manager->m_LevelIndex, 1);
-    EXPECT_EQ(player.minutesToBeat(*found, 1), 2);
-    EXPECT_EQ(player.secondsToBeat(*found, 1), 5);
-    EXPECT_EQ(player.secondsToBeat(*found, 6), std::nullopt);
-    EXPECT_TRUE(weapons.timeManagerExists());
-    weapons.setWeaponWonID(2, WeaponID::Shotgun);
-    EXPECT_EQ(manager->unlockableWeapon[2], WeaponID::Shotgun);
+    TimeManager* copy = MakeTimeManager(); // a later copy is not the level's records
+    weapons->AddWeaponNamesToTimeManager();
+    EXPECT_EQ(manager->unlockableWeapon,
+              (std::vector<WeaponID>{WeaponID::Shotgun, WeaponID::M4, WeaponID::Sniper,
+                                     WeaponID::Unarmed, WeaponID::Unarmed, WeaponID::Unarmed}));
+    EXPECT_EQ(copy->unlockableWeapon[0], WeaponID::Unarmed);
 
     engine::Destroy(manager->gameObject());
     context.Step(0.02);
-    EXPECT_FALSE(player.findTimeManager);
-    EXPECT_FALSE(weapons.timeManagerExists);
-    EXPECT_FALSE(TimeManager::Instance());
+    EXPECT_FALSE(TimeManager::Instance()) << "the copy does not take over";
 }
 
 } // namespace

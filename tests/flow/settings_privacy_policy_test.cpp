@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/pending_calls.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/render/texture.h"
@@ -30,13 +31,13 @@ protected:
         return page;
     }
 
-    // A studio settings asset, found by the hooks as the economy folder would.
+    // A studio settings asset, which is not written yet: any asset stands in for it.
     void ProvideStudio() {
-        studio = engine::Texture2D::Create(1, 1); // any asset stands in for the settings
-        UIPrivacyPolicyHooks& hooks = UIPrivacyPolicyHooks::Hooks();
-        hooks.studioSettingsInstance = [this]() -> engine::Object* { return studio; };
-        hooks.studioName = [](const engine::Object&) { return std::string("Vantrel Studio"); };
-        hooks.studioContactEmail = [](const engine::Object&) {
+        studio = engine::Texture2D::Create(1, 1);
+        PendingCalls::StudioSettingsCalls& calls = PendingCalls::Get().studioSettings;
+        calls.instance = [this]() -> engine::Object* { return studio; };
+        calls.name = [](const engine::Object&) { return std::string("Vantrel Studio"); };
+        calls.contactEmail = [](const engine::Object&) {
             return std::string("contact@vantrel.example");
         };
     }
@@ -72,7 +73,7 @@ TEST_F(PrivacyPolicyTest, StartFillsTheStudioFromTheSettingsAndKeepsTheAssetFoun
 TEST_F(PrivacyPolicyTest, AnAssetSetOnThePageWinsOverTheSharedInstance) {
     ProvideStudio();
     engine::Object* own = engine::Texture2D::Create(1, 1);
-    UIPrivacyPolicyHooks::Hooks().studioName = [own](const engine::Object& settings) {
+    PendingCalls::Get().studioSettings.name = [own](const engine::Object& settings) {
         return std::string(&settings == own ? "Own" : "Shared");
     };
     UIPrivacyPolicy* page = Page("{0}");
@@ -85,7 +86,7 @@ TEST_F(PrivacyPolicyTest, WithoutStudioSettingsTheLabelIsLeftAlone) {
     Page("{0}");
     context.Step(0.02);
     EXPECT_EQ(label->text(), "before");
-    UIPrivacyPolicyHooks::Hooks().studioSettingsInstance = [] { return nullptr; };
+    PendingCalls::Get().studioSettings.instance = [] { return nullptr; };
     Page("{0}")->Set();
     EXPECT_EQ(label->text(), "before");
 }

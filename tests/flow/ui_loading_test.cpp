@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
@@ -177,10 +178,9 @@ TEST_F(UILoadingTest, TheSplashShowsTheStudiosLogoAndMovesOnToTheMenu) {
     engine::SceneManager::LoadScene("Level1");
     context.Step(1.0 / 60.0);
     engine::GameObject* settings = engine::GameObject::Create("StudioSettings");
-    LogoHooks::Hooks().studioSettingsInstance = [settings]() -> engine::Ref<engine::Object> {
-        return engine::Ref<engine::Object>(settings);
-    };
-    LogoHooks::Hooks().studio = [](engine::Object&) { return std::optional<int>(2); };
+    PendingCalls::StudioSettingsCalls& studio = PendingCalls::Get().studioSettings;
+    studio.instance = [settings]() -> engine::Object* { return settings; };
+    studio.studio = [](const engine::Object&) { return std::optional<int>(2); };
     auto* renderer = engine::GameObject::Create("Logo")->AddComponent<engine::SpriteRenderer>();
     auto* camera = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
     context.BeginConstruction();

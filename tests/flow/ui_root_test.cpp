@@ -4,9 +4,9 @@
 #include "core/fps_rigid_body_walker.h"
 #include "core/head_shot.h"
 #include "core/input_control.h"
-#include "core/input_hooks.h"
 #include "core/launch_controller.h"
 #include "core/level_load_fade.h"
+#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/rocket_launcher.h"
 #include "core/weapon.h"
@@ -107,13 +107,11 @@ TEST_F(UIRootTest, ASecondRootRemovesItselfAndTheFirstKeepsTheSlots) {
     context.Step(0.02);
     EXPECT_EQ(Locator::Get<UIManager>(), rig.ui);
     EXPECT_EQ(Locator::Get<UIGamePlay>(), rig.hud);
-    ASSERT_TRUE(FPSPlayerHooks::Hooks().findUIManager);
-    EXPECT_EQ(FPSPlayerHooks::Hooks().findUIManager().get(), rig.ui);
     EXPECT_EQ(rig.ui->adsCount, 2);
-    EXPECT_EQ(GetInputHooks().cameraSlider.get(), rig.ui->m_CameraSlider.get());
-    // The copy's HUD record went with it; the first record's slots stay.
-    ASSERT_TRUE(TouchInterfaceHooks::Hooks().gamePlayJoystick);
-    ASSERT_TRUE(FPSPlayerHooks::Hooks().setCrosshair);
+    // The copy's HUD record went with it; the first record stays the one the player reaches.
+    EXPECT_EQ(UIGamePlay::Instance(), rig.hud);
+    rig.ui->m_CameraSlider->SetValue(15);
+    EXPECT_NEAR(TouchCameraSensitivity(), 1.5f, 1e-5f) << "the input layer reads the first root";
 }
 
 TEST_F(UIRootTest, ScenesSwitchTheCanvasesByName) {
@@ -182,12 +180,11 @@ TEST_F(UIRootTest, TheShieldPanelStartsHiddenWithItsCountText) {
     UIRig rig(context);
     EXPECT_EQ(rig.ui->invulnerabilityCountText.get(), rig.shieldText);
     EXPECT_FALSE(rig.ui->invulnerabilityPanel->activeSelf());
-    FPSPlayerHooks& hooks = FPSPlayerHooks::Hooks();
-    hooks.setInvulnerabilityPanelStatus(*rig.ui, true);
+    rig.ui->SetInvulnerabilityPanelStatus(true);
     EXPECT_TRUE(rig.ui->invulnerabilityPanel->activeSelf());
-    hooks.updateInvulnerabilityShieldText(*rig.ui, 3);
+    rig.ui->UpdateInvulnerabilityShieldText("3");
     EXPECT_EQ(rig.shieldText->text(), "3");
-    hooks.setInvulnerabilityPanelStatus(*rig.ui, false); // no animator: stays up, no failure
+    rig.ui->SetInvulnerabilityPanelStatus(false); // no animator: stays up, no failure
     rig.ui->DisableInvulnerabilityPanelEvent();
     EXPECT_FALSE(rig.ui->invulnerabilityPanel->activeSelf());
 }
@@ -240,34 +237,25 @@ TEST_F(UIRootTest, PlayerDamageReachesTheHealthBarAndTheHealthText) {
     EXPECT_EQ(rig.info->m_HealthText->color(), (engine::Color{1, 0, 0, 1}));
 }
 
-TEST_F(UIRootTest, WeaponsWalkerRocketsAndHeadsReachTheirWidgets) {
+TEST_F(UIRootTest, RocketsAndHeadsTakeTheirWidgetsFromTheRoot) {
     UIRig rig(context);
     rig.ui->rocketText = Child(rig.root, "Rockets")->AddComponent<engine::ui::Text>();
-    WeaponHooks& weapon = WeaponHooks::Hooks();
-    ASSERT_TRUE(weapon.findUIManager && weapon.setAmmo && weapon.setAmmoText);
-    engine::Ref<engine::Component> ui = weapon.findUIManager();
-    ASSERT_EQ(ui.get(), rig.ui);
-    weapon.setAmmo(*ui, 10, 40);
-    weapon.setAmmoText("弹药: 10/90");
-    EXPECT_FLOAT_EQ(rig.ui->m_AmmoBar->value(), 0.25f);
-    EXPECT_EQ(rig.info->m_AmmoText->text(), "弹药: 10/90");
-    weapon.showHitCrosshair(true);
-    EXPECT_TRUE(rig.hud->crosshairsHit->activeSelf());
-
-    WalkerHooks::Hooks().setStamina(*WalkerHooks::Hooks().findUIManager(), 30, 60);
-    EXPECT_FLOAT_EQ(rig.ui->m_StaminaBar->value(), 0.5f);
-    EXPECT_EQ(RocketLauncherHooks::Hooks().rocketText(*ui).get(), rig.ui->rocketText.get());
-    EXPECT_EQ(HeadShotHooks::Hooks().headshotCanvas(), rig.ui->m_HeadshotCanvas.get());
-    EXPECT_EQ(GetInputHooks().gameplayButtons.get(), rig.ui->m_GamePlayButtons.get());
-
-    FPSPlayerHooks& player = FPSPlayerHooks::Hooks();
-    player.setTapElement(*rig.hud, false, false, nullptr);
-    EXPECT_FALSE(rig.hud->tapIcon()->gameObject()->activeSelf());
-    player.setCrosshair(*rig.hud, true);
-    EXPECT_TRUE(rig.hud->crosshairs()->gameObject()->activeSelf());
+    rig.ui->EarnRocketButton = Child(rig.root, "EarnRockets");
+    rig.ui->ShootRocketButton = Child(rig.root, "ShootRocket", false);
+    auto* launcher = engine::GameObject::Create("Launcher")->AddComponent<RocketLauncher>();
+    auto* head = engine::GameObject::Create("Head")->AddComponent<HeadShot>();
+    context.Step(0.02);
+    EXPECT_EQ(launcher->managerUI.get(), rig.ui);
+    EXPECT_EQ(launcher->ammoText.get(), rig.ui->rocketText.get());
+    // With rockets left the launcher offers the fire button, not the rewarded refill.
+    EXPECT_TRUE(rig.ui->ShootRocketButton->activeSelf());
+    EXPECT_FALSE(rig.ui->EarnRocketButton->activeSelf());
+    EXPECT_EQ(head->headShotCanvas.get(), rig.ui->m_HeadshotCanvas.get());
+    head->Hit();
+    EXPECT_TRUE(rig.ui->m_HeadshotCanvas->activeSelf());
 }
 
-TEST_F(UIRootTest, WithoutTheInterfaceTheCoreDefaultsComeBack) {
+TEST_F(UIRootTest, WithoutTheInterfaceThePlayerAndTheInputFallBack) {
     {
         UIRig rig(context);
         engine::Destroy(rig.root);
@@ -275,23 +263,19 @@ TEST_F(UIRootTest, WithoutTheInterfaceTheCoreDefaultsComeBack) {
         context.Step(0.02);
     }
     EXPECT_EQ(UIManager::instance(), nullptr);
-    EXPECT_FALSE(FPSPlayerHooks::Hooks().findUIManager);
-    EXPECT_FALSE(FPSPlayerHooks::Hooks().setHealth);
-    EXPECT_FALSE(FPSPlayerHooks::Hooks().setHealthText);
-    EXPECT_FALSE(FPSPlayerHooks::Hooks().setCrosshair);
-    EXPECT_FALSE(WeaponHooks::Hooks().setAmmo);
-    EXPECT_FALSE(WeaponHooks::Hooks().setAmmoText);
-    EXPECT_FALSE(WeaponHooks::Hooks().showHitCrosshair);
-    EXPECT_FALSE(WalkerHooks::Hooks().setStamina);
-    EXPECT_FALSE(HeadShotHooks::Hooks().headshotCanvas);
-    EXPECT_FALSE(TouchInterfaceHooks::Hooks().gamePlayJoystick);
-    EXPECT_FALSE(GetInputHooks().cameraSlider);
-    // The level clock's slot belongs to someone else and is left alone.
-    GetInputHooks().setFirstTimeToBeat = [](int, int) {};
-    UIRig again(context);
-    engine::Destroy(again.root);
+    EXPECT_EQ(UIGamePlay::Instance(), nullptr);
+    EXPECT_EQ(UIInformationManager::Instance(), nullptr);
+    EXPECT_FALSE(UIGamePlay::HudJoystick());
+    engine::PlayerPrefs::SetInt("Camera", 5);
+    EXPECT_NEAR(TouchCameraSensitivity(), 0.5f, 1e-5f) << "the stored setting serves instead";
+
+    context.SetActiveScene(context.CreateScene("Level1"));
+    FPSPlayer* player = MakePlayer(context);
     context.Step(0.02);
-    EXPECT_TRUE(GetInputHooks().setFirstTimeToBeat);
+    EXPECT_FALSE(player->managerUI);
+    EXPECT_FALSE(player->gamePlayUI);
+    player->ApplyDamage(100); // the lethal hit, with no popup to open
+    EXPECT_EQ(player->hitPoints, 0);
 }
 
 TEST_F(UIRootTest, TheHudTextRegistryKeepsTheFirstAndHidesTheSkipButtonOnLoads) {
@@ -304,15 +288,14 @@ TEST_F(UIRootTest, TheHudTextRegistryKeepsTheFirstAndHidesTheSkipButtonOnLoads) 
 
     int skipped = 0;
     rig.info->SkipTutorial(); // no tutorial manager: nothing happens
-    InformationHooks::Hooks().skipTutorial = [&] { ++skipped; };
+    PendingCalls::Get().tutorialManager.skip = [&] { ++skipped; };
     rig.info->SkipTutorial();
     EXPECT_EQ(skipped, 1);
 
-    // The first goes; the later one does not take over, and the text slots fall silent.
+    // The first goes; the later one does not take over.
     engine::Destroy(rig.info->gameObject());
     context.Step(0.02);
     EXPECT_EQ(UIInformationManager::Instance(), nullptr);
-    EXPECT_FALSE(FPSPlayerHooks::Hooks().setHealthText);
     EXPECT_TRUE(later->gameObject()->activeSelf());
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/input_control.h"
+#include "core/pending_calls.h"
 #include "engine/base/log.h"
 #include "engine/window/screen.h"
 #include "flow/banner_controller.h"
@@ -284,12 +285,10 @@ TEST_F(UIWidgetsTest, HudFontsScaleWithTheScreenWidth) {
         death->SetFontSize(20);
         engine::GameObject* radar = engine::GameObject::Create("Radar");
         int distance = 100;
-        TextScalingHooks::Hooks().radarDistance = [&](engine::Component&) {
+        PendingCalls::Get().radar.distance = [&](engine::Component&) {
             return std::optional<int>(distance);
         };
-        TextScalingHooks::Hooks().setRadarDistance = [&](engine::Component&, int d) {
-            distance = d;
-        };
+        PendingCalls::Get().radar.setDistance = [&](engine::Component&, int d) { distance = d; };
         ctx.BeginConstruction();
         auto* scaler = engine::GameObject::Create("Scaler")->AddComponent<TextScalingScript>();
         scaler->m_HealthText = health;

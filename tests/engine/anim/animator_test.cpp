@@ -280,6 +280,38 @@ TEST_F(AnimatorTest, StateInfoReportsNamesTimesAndLoops) {
     EXPECT_FALSE(AnimatorStateInfo().IsName(""));
 }
 
+// A state in a sub-state machine is named by its path in the layer, "Combat.Punch": its short
+// name, that path and its full path with the layer all name it. A path names one state where
+// short names repeat, and a state at the top of the layer comes first for its own name.
+TEST_F(AnimatorTest, SubStateMachineStatesAnswerToTheirNameTheirPathAndTheirFullPath) {
+    AnimatorControllerLayer& base = controller->layers()[0];
+    base.AddState("Combat.Punch", fireClip);
+    base.AddState("Combat.Idle", idleClip);
+    context.Step(kStep);
+    animator->Play("Combat.Punch");
+    context.Step(kStep);
+    const AnimatorStateInfo punch = Current();
+    for (const char* name : {"Punch", "Combat.Punch", "Base Layer.Combat.Punch"}) {
+        EXPECT_TRUE(punch.IsName(name)) << name;
+    }
+    for (const char* name : {"Base Layer.Punch", "Combat", "Idle"}) {
+        EXPECT_FALSE(punch.IsName(name)) << name;
+    }
+    EXPECT_EQ(punch.shortNameHash(), Animator::StringToHash("Punch"));
+    EXPECT_EQ(punch.pathHash(), Animator::StringToHash("Combat.Punch"));
+    EXPECT_EQ(punch.fullPathHash(), Animator::StringToHash("Base Layer.Combat.Punch"));
+
+    animator->Play("Idle");
+    context.Step(kStep);
+    EXPECT_EQ(Current().fullPathHash(), Animator::StringToHash("Base Layer.Idle"));
+    animator->Play(Animator::StringToHash("Base Layer.Combat.Idle"));
+    context.Step(kStep);
+    EXPECT_EQ(Current().fullPathHash(), Animator::StringToHash("Base Layer.Combat.Idle"));
+    EXPECT_TRUE(Current().IsName("Idle"));
+    EXPECT_TRUE(Current().IsName("Combat.Idle"));
+    EXPECT_FALSE(Current().IsName("Base Layer.Idle"));
+}
+
 TEST_F(AnimatorTest, PlaySwitchesAtTheNextUpdateAndCrossFadeBlends) {
     context.Step(kStep);
     animator->SetFloat("Speed", 1); // keeps Run from going back to Idle

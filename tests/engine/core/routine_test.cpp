@@ -169,4 +169,71 @@ TEST_F(RoutineTest, DestroyedOwnerEndsRoutinesAndInvokes) {
     EXPECT_EQ(context.scheduler().routineCount(), 0u);
 }
 
+// Records the frame in which each of its deadlines came due.
+class Deadlines : public Behaviour {
+    TESSERA_TYPE(Deadlines, Behaviour)
+public:
+    int gameWaitFrame = 0;
+    int realWaitFrame = 0;
+    std::vector<int> pingFrames;
+
+    Routine GameWait(float seconds) {
+        co_await WaitForSeconds{seconds};
+        gameWaitFrame = Time::frameCount();
+    }
+    Routine RealWait(float seconds) {
+        co_await WaitForSecondsRealtime{seconds};
+        realWaitFrame = Time::frameCount();
+    }
+    void Ping() { pingFrames.push_back(Time::frameCount()); }
+};
+
+TESSERA_REFLECT(Deadlines) {
+    t.Operation("Ping", &Deadlines::Ping);
+}
+
+// A deadline of d seconds comes due in the first frame at or past its start + d, d taken as the
+// decimal it was written as: neither the float's excess (0.2f is a little more than 0.2) nor the
+// clock's rounding over many frames may make it a frame late.
+TEST(DeadlineTest, WaitsInvokesAndTimedDestroysEndInTheFirstFrameAtOrPastTheirTime) {
+    struct Case {
+        int fps;
+        int millis;
+    };
+    const Case cases[] = {{50, 200},  {60, 200}, {50, 1000}, {60, 1000}, {50, 220},
+                          {60, 220},  {50, 100}, {60, 300},  {50, 700},  {60, 1300},
+                          {50, 2500}, {60, 50},  {60, 4000}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(std::to_string(c.millis) + " ms at " + std::to_string(c.fps) + " fps");
+        Context context;
+        const double frame = 1.0 / c.fps;
+        // Start off the whole second, as a game's waits do.
+        constexpr int kStart = 7;
+        context.StepFrames(kStart, frame);
+        const auto framesFor = [&](int millis) { return kStart + (millis * c.fps + 999) / 1000; };
+
+        const float seconds = static_cast<float>(c.millis) / 1000.0f;
+        GameObject* host = GameObject::Create("host");
+        Deadlines* deadlines = host->AddComponent<Deadlines>();
+        deadlines->StartRoutine(deadlines->GameWait(seconds));
+        deadlines->StartRoutine(deadlines->RealWait(seconds));
+        deadlines->InvokeRepeating("Ping", seconds, seconds);
+        const Ref<GameObject> doomed = GameObject::Create("doomed");
+        Destroy(doomed.get(), seconds);
+
+        const int due = framesFor(c.millis);
+        context.StepFrames(due - 1 - kStart, frame);
+        EXPECT_EQ(deadlines->gameWaitFrame, 0) << "early";
+        EXPECT_TRUE(doomed) << "destroyed early";
+        context.Step(frame);
+        EXPECT_EQ(deadlines->gameWaitFrame, due);
+        EXPECT_EQ(deadlines->realWaitFrame, due);
+        EXPECT_FALSE(doomed) << "destroyed late";
+
+        context.StepFrames(framesFor(3 * c.millis) - due, frame);
+        EXPECT_EQ(deadlines->pingFrames,
+                  (std::vector<int>{due, framesFor(2 * c.millis), framesFor(3 * c.millis)}));
+    }
+}
+
 } // namespace engine::routine_test

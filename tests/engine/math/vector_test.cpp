@@ -1,3 +1,4 @@
+#include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
@@ -123,6 +124,27 @@ TEST(Vector, RotateTowards) {
         Vector3::RotateTowards(Vector3::forward(), Vector3::back(), quarter, 0);
     EXPECT_NEAR(Vector3::Angle(fromOpposite, Vector3::forward()), 90, 1e-3f);
     EXPECT_NEAR(fromOpposite.magnitude(), 1, 1e-5f);
+}
+
+// A level direction turned toward its opposite (a waypoint straight behind) stays level: the turn
+// goes about the vertical, not over the top. A vertical one still turns, about some level axis.
+TEST(Vector, TurnsBetweenOppositeLevelDirectionsStayLevel) {
+    const float quarter = Mathf::PI / 2;
+    for (const Vector3 from : {Vector3::forward(), Vector3::right(), Vector3(0.6f, 0, -0.8f)}) {
+        SCOPED_TRACE(from.ToString());
+        for (const float step : {0.1f, quarter, 3.0f}) {
+            const Vector3 turned = Vector3::RotateTowards(from, -from * 3, step, 0);
+            EXPECT_NEAR(turned.y, 0, 1e-6f) << "by " << step;
+            EXPECT_NEAR(Vector3::Angle(from, turned), step * Mathf::Rad2Deg, 1e-3f);
+        }
+        EXPECT_NEAR(Vector3::Slerp(from, -from, 0.5f).y, 0, 1e-6f);
+        const Quaternion halfTurn = Quaternion::FromToRotation(from, -from);
+        EXPECT_EQ(halfTurn * from, -from);
+        EXPECT_EQ(halfTurn * Vector3::up(), Vector3::up()) << "a yaw, not a roll or a pitch";
+    }
+    const Vector3 fromUp = Vector3::RotateTowards(Vector3::up(), Vector3::down(), quarter, 0);
+    EXPECT_NEAR(fromUp.y, 0, 1e-5f);
+    EXPECT_NEAR(fromUp.magnitude(), 1, 1e-5f);
 }
 
 TEST(Vector, SmoothDampReachesTargetWithoutOvershoot) {

@@ -211,6 +211,32 @@ TEST_F(NavMeshAgentTest, UnreachableAndOffMeshDestinations) {
     ExpectExactlyZero(agent->velocity());
 }
 
+// A destination high above the mesh (a player on a roof or a ledge) brings the agent to the mesh
+// right below it: to the foot of the building. Above open floor, and on a pillar too narrow to
+// stand on, 10 m up.
+TEST_F(NavMeshAgentTest, ADestinationHighAboveTheMeshBringsItToTheFootOfTheBuilding) {
+    const Vector3 pillar{-5, 5, 7};
+    std::vector<NavMeshBuildSource> sources = LevelSources();
+    sources.push_back(NavMeshBuildSource::Box(pillar, {0.6f, 10, 0.6f}));
+    ASSERT_TRUE(NavMesh::Build(sources));
+    struct Case {
+        const char* what;
+        Vector3 target;
+        Vector3 below;
+        float reach; // how far from below the agent may stop
+    };
+    for (const Case c : {Case{"above the floor", {-5, 10, -7}, {-5, 0, -7}, 0.1f},
+                         Case{"on the pillar", {-5, 10.2f, 7}, {-5, 0, 7}, 1.3f}}) {
+        SCOPED_TRACE(c.what);
+        NavMeshAgent* agent = MakeAgent({-5, 0, 0});
+        ASSERT_TRUE(agent->SetDestination(c.target));
+        EXPECT_LT(Vector3::Distance(agent->destination(), c.below), c.reach);
+        ASSERT_TRUE(RunUntil([&] { return !agent->hasPath(); }));
+        EXPECT_LT(Vector3::Distance(agent->transform()->position(), c.below), c.reach);
+        DestroyImmediate(agent->gameObject());
+    }
+}
+
 TEST_F(NavMeshAgentTest, AnAgentOffTheMeshRefusesPathsUntilTheMeshReachesIt) {
     LogCapture capture;
     NavMeshAgent* agent = MakeAgent({40, 0, 0});
