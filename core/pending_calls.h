@@ -19,7 +19,6 @@ namespace engine {
 class Component;
 class GameObject;
 class Material;
-class Object;
 } // namespace engine
 
 namespace game {
@@ -88,19 +87,24 @@ struct PendingCalls {
             spawnBlocks;
     } cubePickupManager;
 
-    // BalanceCentral (economy): the remote balance table.
-    struct BalanceCentralCalls {
-        // GetAmmoDrops(), in percent; nullopt while no instance exists.
-        std::function<std::optional<float>()> ammoDrops;
-        // others_invulnerabilityDuration in seconds; nullopt while no instance exists.
-        std::function<std::optional<int>()> invulnerabilityDuration;
-    } balanceCentral;
+    // BlockCurrency (economy): the cube balance.
+    struct BlockCurrencyCalls {
+        std::function<int()> balance;        // BlockCurrency.Balance. Unset: 0.
+        std::function<void(int amount)> add; // BlockCurrency.Add(amount), capped at 9999
+    } blockCurrency;
 
     // killstreak (flow): the kill-streak counter of the HUD.
     struct KillstreakCalls {
         // enemiesKilled += 1, countdown = killTimer, on the EnemyManager's killstreakCounter.
         std::function<void(engine::Component& killstreakCounter)> countKill;
     } killstreak;
+
+    // NewLevelSelectManager (flow): the level select.
+    struct NewLevelSelectManagerCalls {
+        // GetLeaderboardData() on its static instance: copies the LeaderboardUserDataManager's
+        // ranks and scores into the level rows.
+        std::function<void()> getLeaderboardData;
+    } newLevelSelectManager;
 
     // PointSystemManager (flow): the level score.
     struct PointSystemManagerCalls {
@@ -114,25 +118,16 @@ struct PendingCalls {
         std::function<void()> clearLevelComplete; // levelcomplete = false
     } pointSystemManager;
 
+    // ReadLoadBVC (economy): the build code the test bot reads.
+    struct ReadLoadBVCCalls {
+        std::function<std::string()> bvc; // ReadLoadBVC.BVC. Unset: empty.
+    } readLoadBVC;
+
     // ResultScreenController (flow): the result popup.
     struct ResultScreenControllerCalls {
         // Open() on the registered one; false without one.
         std::function<bool()> open;
     } resultScreenController;
-
-    // StudioSettings (economy): the studio settings asset.
-    struct StudioSettingsCalls {
-        // StudioSettings.Instance: the asset loaded by its resource name, or made empty when it
-        // is missing; nullptr when there is none to be had.
-        std::function<engine::Object*()> instance;
-        // The asset's studio, as its value. Unset: none.
-        std::function<std::optional<int>(const engine::Object& settings)> studio;
-        // The name of a StudioSettings.Studio value. Unset: the number.
-        std::function<std::string(int studio)> studioName;
-        // The asset's Name and ContactEmail. Unset: empty texts.
-        std::function<std::string(const engine::Object& settings)> name;
-        std::function<std::string(const engine::Object& settings)> contactEmail;
-    } studioSettings;
 
     // TutorialManager (flow): the tutorial's stage machine, registered in the Locator.
     struct TutorialManagerCalls {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "economy/ad_slot_downloads.h"
 #include "economy/ad_utils.h"
@@ -364,8 +365,8 @@ void AllLeaderboardsManager::OnLogOut() {
 }
 
 void AllLeaderboardsManager::UpdateCubes() {
-    // The cube balance is shown once the cube currency exists.
-    SetText(cubesLabel, "x " + std::to_string(0));
+    const auto& balance = PendingCalls::Get().blockCurrency.balance;
+    SetText(cubesLabel, "x " + std::to_string(balance ? balance() : 0));
 }
 
 void AllLeaderboardsManager::LoadWeaponUpgrade() {
@@ -378,6 +379,9 @@ void AllLeaderboardsManager::LoadWeaponUpgrade() {
 void AllLeaderboardsManager::ShowAd() {
     // The reward is paid without waiting for the video, as the screen always did.
     HeyzapManager::ShowAd(true);
+    if (const auto& add = PendingCalls::Get().blockCurrency.add) {
+        add(rewaredCubes);
+    }
     UpdateCubes();
 }
 
@@ -615,7 +619,7 @@ void LeaderboardUserDataManager::LogIn() {
 }
 
 void LeaderboardUserDataManager::getData() {
-    LoadScores();
+    GetLeaderboardData();
     StopRoutine("GetLbData");
     StartRoutine("GetLbData");
 }
@@ -623,8 +627,17 @@ void LeaderboardUserDataManager::getData() {
 engine::Routine LeaderboardUserDataManager::GetLbData() {
     while (true) {
         co_await engine::WaitForSeconds{timeToRefresh};
-        LoadScores();
+        GetLeaderboardData();
     }
+}
+
+void LeaderboardUserDataManager::GetLeaderboardData() {
+    // The level select shows what the last answers brought; the next ones come with the next
+    // refresh.
+    if (const auto& show = PendingCalls::Get().newLevelSelectManager.getLeaderboardData) {
+        show();
+    }
+    LoadScores();
 }
 
 void LeaderboardUserDataManager::LoadScores() {

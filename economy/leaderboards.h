@@ -181,6 +181,8 @@ public:
     void Logout() {}
     // Asks for every board's all-time scores; each answer updates its level's rank and score.
     void LoadScores();
+    // The level select takes the ranks and scores, and new ones are asked for.
+    void GetLeaderboardData();
 
     engine::Routine GetLbData();
 };

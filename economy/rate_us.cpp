@@ -2,6 +2,7 @@
 
 #include "core/launch_controller.h"
 #include "core/locator.h"
+#include "core/pending_calls.h"
 #include "core/touch_controls.h"
 #include "economy/studio_settings.h"
 #include "engine/base/log.h"
@@ -28,9 +29,9 @@ std::string StarKey(int index) {
     return RateUsManager::kStarKeyPrefix + std::to_string(index);
 }
 
-// The build code the test bot reads from its build file; empty until that reader exists.
 std::string BuildCode() {
-    return {};
+    const auto& bvc = PendingCalls::Get().readLoadBVC.bvc;
+    return bvc ? bvc() : std::string();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "core/stats.h"
+#include "economy/balance_central.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_state_machine.h"
 #include "enemies/enemy_weapon.h"
@@ -186,11 +187,10 @@ void Enemy::Dead() {
                 engine::Instantiate(*gunTemplate, here + engine::Vector3::up() * kGunDropHeight,
                                     gunTemplate->transform()->rotation());
             AmmoPickupC17* ammo = gun ? gun->GetComponent<AmmoPickupC17>() : nullptr;
-            const auto& ammoDrops = pending.balanceCentral.ammoDrops;
-            const std::optional<float> drops = ammoDrops ? ammoDrops() : std::optional<float>{};
-            if (ammo && drops) {
-                ammo->ammoToAdd +=
-                    static_cast<int>(*drops * static_cast<float>(ammo->ammoToAdd) / 100.0f);
+            const BalanceCentral* balance = BalanceCentral::instance();
+            if (ammo && balance) {
+                ammo->ammoToAdd += static_cast<int>(balance->GetAmmoDrops() *
+                                                    static_cast<float>(ammo->ammoToAdd) / 100.0f);
             }
         }
     }
