@@ -388,7 +388,7 @@ def play_time_launch(ui, studio_name):
     """The splash, the loading panel and the on-screen log under the publisher root."""
     splash, loading, loading_text, log = ui.id(), ui.id(), ui.id(), ui.id()
     children = [
-        ui.canvas("CanvasSplash", 250, [
+        ui.canvas("CanvasSplash", 320, [
             ui.picture("Background", ui.fill(), None, color=art.INK_SOLID, raycast=True),
             ui.label("Studio", ui.rect((0.5, 0.5), (0, 30), (900, 90)), studio_name, size=64,
                      color=art.EDGE, bold=True),
@@ -402,7 +402,7 @@ def play_time_launch(ui, studio_name):
             ui.obj("TextLoading", ui.rect((0.5, 0.5), size=(400, 60)),
                    [ui.text("加载中...", art.TEXT_LARGE, align="MiddleLeft", cid=loading_text)]),
         ], active=False, oid=loading),
-        ui.canvas("CanvasLog", 270, [
+        ui.canvas("CanvasLog", 330, [
             ui.obj("Log", ui.rect(((0, 0), (0.5, 1)), size=(-40, -40)),
                    [wrapped(ui.text("", art.TEXT_SMALL, art.GREY, cid=log))], active=False),
         ]),
