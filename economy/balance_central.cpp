@@ -263,7 +263,7 @@ TESSERA_REFLECT(LevelBalanceManager) {
     t.Operation("FindParents", &LevelBalanceManager::FindParents);
 }
 
-void LevelBalanceManager::Start() {
+void LevelBalanceManager::Awake() {
     if (!BalanceCentral::instance()) {
         return;
     }

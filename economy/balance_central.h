@@ -121,8 +121,10 @@ public:
     std::vector<engine::Ref<HealthPickup>> healthPickups;
     engine::Ref<FPSRigidBodyWalker> ridigBodyWalker;
 
-    // Runs the five passes in order, only while a BalanceCentral exists.
-    void Start() override;
+    // Runs the five passes in order, only while a BalanceCentral exists. It runs when the
+    // level's objects are made, before any of them starts, so the enemies start with the
+    // balanced health and shot damage.
+    void Awake() override;
 
     // Each adds the whole part (toward zero) of percentage x value / 100 to its values.
     void ChangeBalance_AmmoPickups();

@@ -50,6 +50,15 @@ protected:
         return obj->AddComponent<T>();
     }
 
+    // A balance pass over the guns, made as a level file makes it.
+    void Pass(std::vector<engine::Ref<EnemyWeapon>> guns) {
+        context.BeginConstruction();
+        auto* manager = GameObject::Create("Balance")->AddComponent<LevelBalanceManager>();
+        manager->enemiesWeapon = std::move(guns);
+        context.EndConstruction();
+        context.ActivateTree(*manager->gameObject());
+    }
+
     LocalServer local;
     engine::Context context;
 };
@@ -61,6 +70,10 @@ TEST_F(BalanceTest, TheLevelsPercentagesReachItsPickupsEnemiesAndWalkerWithFract
     EXPECT_EQ(central.GetAIDamage(), 50);
     EXPECT_EQ(central.GetInvulnerabilityDuration(), 5);
 
+    // The level as its file makes it: fields first, then Awake; the soldier starts after.
+    context.BeginConstruction();
+    auto* running = GameObject::Create("Running soldier")->AddComponent<Stats>();
+    running->maxHealth = 100;
     auto* manager = GameObject::Create("Balance")->AddComponent<LevelBalanceManager>();
     auto* strongGun = Target<EnemyWeapon>("Gun10");
     strongGun->SetDamage(10);
@@ -76,11 +89,15 @@ TEST_F(BalanceTest, TheLevelsPercentagesReachItsPickupsEnemiesAndWalkerWithFract
     walker->walkSpeed = 4; // 25 percent more keeps its fraction: exactly 5
     walker->sprintSpeed = 9;
     manager->enemiesWeapon = {strongGun, weakGun};
-    manager->enemiesStats = {stats};
+    manager->enemiesStats = {stats, running};
     manager->ammoPickupsC17 = {ammo};
     manager->healthPickups = {health};
     manager->ridigBodyWalker = walker;
+    context.EndConstruction();
+    context.ActivateTree(*running->gameObject());
+    context.ActivateTree(*manager->gameObject());
     context.Step(1.0 / 60);
+    EXPECT_EQ(running->health, 50);
 
     EXPECT_EQ(strongGun->damage(), 15);
     EXPECT_EQ(weakGun->damage(), 7);
@@ -98,17 +115,13 @@ TEST_F(BalanceTest, OutsideTheStoryLevelsOrWithoutTheTableNothingChanges) {
     EXPECT_EQ(central.GetAIDamage(), 0);
     auto* gun = Target<EnemyWeapon>("Gun");
     gun->SetDamage(10);
-    auto* manager = GameObject::Create("Balance")->AddComponent<LevelBalanceManager>();
-    manager->enemiesWeapon = {gun};
-    context.Step(1.0 / 60);
+    Pass({gun});
     EXPECT_EQ(gun->damage(), 10);
 
     engine::Destroy(central.gameObject());
     context.Step(1.0 / 60);
     InLevel("Level2");
-    auto* second = GameObject::Create("Balance")->AddComponent<LevelBalanceManager>();
-    second->enemiesWeapon = {gun};
-    context.Step(1.0 / 60);
+    Pass({gun});
     EXPECT_EQ(gun->damage(), 10);
 }
 
