@@ -2,11 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/dump.h"
@@ -38,6 +41,66 @@ struct Options {
     std::string logFile;
     std::string screenshotFile;
 };
+
+// A headless run of more frames than this, implied by --seconds and --dt, is refused: it is
+// almost certainly a typo (a day and a half of 60 Hz frames), and would run for hours unseen.
+// --frames asks for its count in so many words and is not limited.
+constexpr double kMaxImpliedFrames = 10'000'000;
+// The longest frame --dt accepts, in seconds.
+constexpr double kMaxFrameSeconds = 10;
+
+// Accepts a finite number of seconds, above 0 or from 0, and at most `most`; CLI11's own number
+// checks let nan and inf through and print their range as a 300-digit number.
+CLI::Validator Seconds(bool zeroAllowed, double most) {
+    std::ostringstream range;
+    range << (zeroAllowed ? "of 0 or more" : "above 0");
+    if (std::isfinite(most)) {
+        range << " and at most " << most;
+    }
+    return CLI::Validator(
+        [zeroAllowed, most, range = range.str()](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            const bool parsed = end != text.c_str() && *end == '\0';
+            if (!parsed || !std::isfinite(value) || value < 0 || (value == 0 && !zeroAllowed) ||
+                value > most) {
+                return "needs a finite number of seconds " + range + ", not " + text;
+            }
+            return {};
+        },
+        "SECONDS");
+}
+
+// The command line, or the exit status of a refused one (after a short message on stderr).
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            return app.exit(e); // --help
+        }
+        std::cerr << "tessera: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
+// False, with a message on stderr, for a run that --seconds and --dt make absurdly long.
+bool CheckRunLength(const Options& options) {
+    if (!options.seconds || options.frames) {
+        return true;
+    }
+    const double frames = std::ceil(*options.seconds / options.dt);
+    if (frames <= kMaxImpliedFrames) {
+        return true;
+    }
+    const std::string count = frames < 1e18 ? std::to_string(static_cast<long long>(frames))
+                                            : std::string("more than 10^18");
+    std::cerr << "tessera: --seconds " << *options.seconds << " with --dt " << options.dt
+              << " would run " << count << " frames, more than "
+              << static_cast<long long>(kMaxImpliedFrames) << "; use --frames for so long a run\n";
+    return false;
+}
 
 std::string DefaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
@@ -90,7 +153,10 @@ void CaptureMouseWhilePlaying(engine::Context& context) {
 
 bool WriteDump(const std::string& path) {
     std::ofstream out(path);
-    out << tessera::DumpState().dump(2) << '\n';
+    // Keys and texts of the preference store, and names set by code, are bytes that need not
+    // be UTF-8: they are written with replacement characters rather than not at all.
+    out << tessera::DumpState().dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+        << '\n';
     out.close();
     if (!out) {
         std::cerr << "tessera: could not write the dump to " << path << '\n';
@@ -107,11 +173,11 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", options.headless, "Run without a window");
     app.add_option("--scene", options.scene, "Start in this scene instead of build index 0");
     app.add_option("--frames", options.frames, "Headless: stop after this many frames")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     app.add_option("--seconds", options.seconds, "Headless: stop after this much time")
-        ->check(CLI::NonNegativeNumber);
+        ->check(Seconds(true, std::numeric_limits<double>::infinity()));
     app.add_option("--dt", options.dt, "Headless: seconds per frame (default 1/60)")
-        ->check(CLI::PositiveNumber);
+        ->check(Seconds(false, kMaxFrameSeconds));
     app.add_option("--seed", options.seed, "Seed of the random generator");
     app.add_option("--data", options.dataFolder, "Folder for preferences and data files");
     app.add_option("--content", options.contentRoot, "Folder of the game content");
@@ -120,7 +186,12 @@ int main(int argc, char** argv) {
     app.add_option("--dump", options.dumpFile, "Write the state as JSON at exit");
     app.add_option("--log", options.logFile, "Write every log line to this file");
     app.add_option("--screenshot", options.screenshotFile, "Render the last frame to this PNG");
-    CLI11_PARSE(app, argc, argv);
+    if (const std::optional<int> refused = ParseCommandLine(app, argc, argv)) {
+        return *refused;
+    }
+    if (!CheckRunLength(options)) {
+        return 2;
+    }
 
     std::optional<engine::FileLogSink> logFile;
     if (!options.logFile.empty()) {

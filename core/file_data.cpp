@@ -33,10 +33,10 @@ std::string FileData::PathFromName(std::string_view name) const {
 }
 
 std::optional<engine::Json> FileData::Parse(std::string_view text, std::string_view source) {
-    engine::Json json = engine::Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        engine::LogError("FileData: " + std::string(source) + " is not valid JSON");
-        return std::nullopt;
+    std::string error;
+    std::optional<engine::Json> json = engine::ParseJson(text, error);
+    if (!json) {
+        engine::LogError("FileData: " + std::string(source) + " is not valid JSON: " + error);
     }
     return json;
 }

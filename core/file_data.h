@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/core/json.h"
 #include "engine/core/reflect.h"
 #include "engine/data/services.h"
 
@@ -79,16 +80,16 @@ std::string JsonArray::ToJson(const std::vector<T>& array, bool prettyPrint) {
 
 template <class T>
 std::vector<T> JsonArray::FromJson(std::string_view json) {
-    const engine::Json parsed = engine::Json::parse(json, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("Items")) {
+    std::string error;
+    const std::optional<engine::Json> parsed = engine::ParseJson(json, error);
+    if (!parsed || !parsed->is_object() || !parsed->contains("Items")) {
         engine::LogError("JsonArray: not an object with \"Items\": " +
-                         std::string(json.substr(0, 80)));
+                         engine::Abbreviate(json, 80));
         return {};
     }
     engine::NoRefs noRefs;
     Wrapper<T> wrapper;
-    std::string error;
-    if (!engine::FieldCodec<Wrapper<T>>::Read(parsed, wrapper, noRefs, error)) {
+    if (!engine::FieldCodec<Wrapper<T>>::Read(*parsed, wrapper, noRefs, error)) {
         engine::LogWarning("JsonArray: " + error);
     }
     return wrapper.Items;

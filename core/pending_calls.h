@@ -13,12 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/math/vector3.h"
-
 namespace engine {
 class Component;
 class GameObject;
-class Material;
 } // namespace engine
 
 namespace game {
@@ -35,6 +32,7 @@ struct PendingCalls {
         std::function<bool()> noStartPowerUp;           // PowerUp.m_NoPowerUp. Unset: true.
         std::function<void()> playerDied;               // PowerUp.PlayerDied()
         std::function<void()> reset;                    // PowerUp.Reset()
+        std::function<void()> waitedForPlay;            // PowerUp.WaitedForPlay(), menu's Play
     } powerUp;
 
     // BloodController (flow): the blood overlay's fade.
@@ -75,59 +73,16 @@ struct PendingCalls {
         std::function<void(engine::Component& horde, int value)> setOtherEnemyCounter;
     } hordeModeManager;
 
-    // CubePickupManager (economy): the level's cube pool.
-    struct CubePickupManagerCalls {
-        // The one registered in the Locator; nullptr without one.
-        std::function<engine::Component*()> find;
-        // The CubePickupManager component on the given object; nullptr without one.
-        std::function<engine::Component*(engine::GameObject& object)> on;
-        // SpawnBlocks(position, material): ten cubes coloured by the material (may be null).
-        std::function<void(engine::Component& cubeManager, engine::Vector3 position,
-                           engine::Material* material)>
-            spawnBlocks;
-    } cubePickupManager;
-
-    // BlockCurrency (economy): the cube balance.
-    struct BlockCurrencyCalls {
-        std::function<int()> balance;        // BlockCurrency.Balance. Unset: 0.
-        std::function<void(int amount)> add; // BlockCurrency.Add(amount), capped at 9999
-    } blockCurrency;
-
     // killstreak (flow): the kill-streak counter of the HUD.
     struct KillstreakCalls {
         // enemiesKilled += 1, countdown = killTimer, on the EnemyManager's killstreakCounter.
         std::function<void(engine::Component& killstreakCounter)> countKill;
     } killstreak;
 
-    // NewLevelSelectManager (flow): the level select.
-    struct NewLevelSelectManagerCalls {
-        // GetLeaderboardData() on its static instance: copies the LeaderboardUserDataManager's
-        // ranks and scores into the level rows.
-        std::function<void()> getLeaderboardData;
-    } newLevelSelectManager;
-
-    // PointSystemManager (flow): the level score.
-    struct PointSystemManagerCalls {
-        // The one registered in the Locator; nullptr without one.
-        std::function<engine::Component*()> find;
-        // Its levelEndTriggered: the level end has been reached.
-        std::function<bool(engine::Component& pointSystem)> levelEndTriggered;
-        // Sets levelEndTriggered and returns levelcomplete; nullopt without one registered.
-        std::function<std::optional<bool>()> triggerLevelEnd;
-        std::function<void()> setTimeBonusPoints; // SetTimeBonusPoints()
-        std::function<void()> clearLevelComplete; // levelcomplete = false
-    } pointSystemManager;
-
     // ReadLoadBVC (economy): the build code the test bot reads.
     struct ReadLoadBVCCalls {
         std::function<std::string()> bvc; // ReadLoadBVC.BVC. Unset: empty.
     } readLoadBVC;
-
-    // ResultScreenController (flow): the result popup.
-    struct ResultScreenControllerCalls {
-        // Open() on the registered one; false without one.
-        std::function<bool()> open;
-    } resultScreenController;
 
     // TutorialManager (flow): the tutorial's stage machine, registered in the Locator.
     struct TutorialManagerCalls {

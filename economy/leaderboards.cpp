@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <map>
 
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "economy/ad_slot_downloads.h"
 #include "economy/ad_utils.h"
+#include "economy/block_currency.h"
 #include "engine/base/log.h"
 #include "engine/services/analytics.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "flow/back_button.h"
+#include "flow/new_level_select_manager.h"
 #include "flow/ui_button.h"
 #include "flow/ui_manager.h"
 
@@ -365,8 +366,7 @@ void AllLeaderboardsManager::OnLogOut() {
 }
 
 void AllLeaderboardsManager::UpdateCubes() {
-    const auto& balance = PendingCalls::Get().blockCurrency.balance;
-    SetText(cubesLabel, "x " + std::to_string(balance ? balance() : 0));
+    SetText(cubesLabel, "x " + std::to_string(BlockCurrency::Balance()));
 }
 
 void AllLeaderboardsManager::LoadWeaponUpgrade() {
@@ -379,9 +379,7 @@ void AllLeaderboardsManager::LoadWeaponUpgrade() {
 void AllLeaderboardsManager::ShowAd() {
     // The reward is paid without waiting for the video, as the screen always did.
     HeyzapManager::ShowAd(true);
-    if (const auto& add = PendingCalls::Get().blockCurrency.add) {
-        add(rewaredCubes);
-    }
+    BlockCurrency::Add(rewaredCubes);
     UpdateCubes();
 }
 
@@ -634,8 +632,8 @@ engine::Routine LeaderboardUserDataManager::GetLbData() {
 void LeaderboardUserDataManager::GetLeaderboardData() {
     // The level select shows what the last answers brought; the next ones come with the next
     // refresh.
-    if (const auto& show = PendingCalls::Get().newLevelSelectManager.getLeaderboardData) {
-        show();
+    if (NewLevelSelectManager* levelSelect = NewLevelSelectManager::instance()) {
+        levelSelect->GetLeaderboardData();
     }
     LoadScores();
 }

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <optional>
 
+#include "core/locator.h"
 #include "core/pending_calls.h"
 #include "core/stats.h"
+#include "economy/cube_pickup_manager.h"
 #include "enemies/ai.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
@@ -80,9 +82,7 @@ engine::Vector3 CharacterDamage::position() const {
 
 void CharacterDamage::Start() {
     // The cube pool registers in the Locator.
-    if (const auto& find = PendingCalls::Get().cubePickupManager.find) {
-        cubeManager = find();
-    }
+    cubeManager = Locator::Get<CubePickupManager>();
     AIComponent = GetComponent<AI>();
     hitPoints *= npc_difficulty::StartFactor(*this);
     m_SkinnedMeshRenderer = GetComponentInChildren<engine::SkinnedMeshRenderer>();
@@ -130,15 +130,14 @@ void CharacterDamage::Die() {
     dead_ = true;
     const engine::Vector3 here = position();
 
-    const auto& spawnBlocks = PendingCalls::Get().cubePickupManager.spawnBlocks;
     if (!cubeManager) {
         engine::LogWarning("CharacterDamage: no cube manager; no cubes for this death", name());
     } else if (!m_SkinnedMeshRenderer) {
         engine::LogWarning("CharacterDamage: no skinned body to colour the cubes; no cubes",
                            name());
-    } else if (spawnBlocks) {
-        spawnBlocks(*cubeManager, here + engine::Vector3::up() * kCubesHeight,
-                    m_SkinnedMeshRenderer->material());
+    } else {
+        cubeManager->SpawnBlocks(here + engine::Vector3::up() * kCubesHeight,
+                                 m_SkinnedMeshRenderer->material());
     }
 
     if (deadReplacement) {

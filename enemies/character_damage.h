@@ -16,6 +16,7 @@ class SkinnedMeshRenderer;
 
 namespace game {
 
+class CubePickupManager;
 class AI;
 class RemoveBody;
 
@@ -33,7 +34,7 @@ class CharacterDamage : public engine::Behaviour, public CharacterDamageReceiver
     TESSERA_TYPE(CharacterDamage, engine::Behaviour)
 public:
     // The level's cube pool (CubePickupManager, economy), found at start.
-    engine::Ref<engine::Component> cubeManager;
+    engine::Ref<CubePickupManager> cubeManager;
     engine::Ref<AI> AIComponent;                     // own, at start; may be absent
     engine::Ref<RemoveBody> RemoveBodyComponent;     // nothing uses it
     float hitPoints = 100;                           // x the difficulty factor at start

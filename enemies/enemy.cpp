@@ -9,6 +9,7 @@
 #include "core/scene_management.h"
 #include "core/stats.h"
 #include "economy/balance_central.h"
+#include "economy/cube_pickup_manager.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_state_machine.h"
 #include "enemies/enemy_weapon.h"
@@ -175,10 +176,9 @@ void Enemy::Dead() {
     engine::Renderer* body = renderer().get();
 
     const engine::Ref<EnemyManager>& owner = manager();
-    const auto& spawnBlocks = pending.cubePickupManager.spawnBlocks;
-    if (owner && owner->cubeManager && spawnBlocks) {
-        spawnBlocks(*owner->cubeManager, here + engine::Vector3::up() * kCubesHeight,
-                    body ? body->material() : nullptr);
+    if (owner && owner->cubeManager) {
+        owner->cubeManager->SpawnBlocks(here + engine::Vector3::up() * kCubesHeight,
+                                        body ? body->material() : nullptr);
     }
 
     if (const engine::Ref<engine::GameObject>& ragdoll = ragdollPrefab()) {

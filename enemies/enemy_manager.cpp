@@ -4,6 +4,7 @@
 #include "core/fps_player.h"
 #include "core/locator.h"
 #include "core/pending_calls.h"
+#include "economy/cube_pickup_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_weapon.h"
 #include "engine/base/format.h"
@@ -93,9 +94,7 @@ void EnemyManager::SetEnemies() {
 }
 
 void EnemyManager::FindCubeManager() {
-    if (const auto& find = PendingCalls::Get().cubePickupManager.find) {
-        cubeManager = find();
-    }
+    cubeManager = Locator::Get<CubePickupManager>();
 }
 
 void EnemyManager::DebugEnemy(Enemy* /*enemy*/) {}

@@ -14,6 +14,7 @@ class Collider;
 
 namespace game {
 
+class CubePickupManager;
 class Enemy;
 class EnemyWeapon;
 class FPSPlayer;
@@ -27,7 +28,7 @@ public:
     engine::Ref<engine::Component> killstreakCounter;
     std::vector<engine::Ref<Enemy>> enemies; // the enemies served; found at start when empty
     // The level's cube pool (CubePickupManager, economy); from the Locator when missing.
-    engine::Ref<engine::Component> cubeManager;
+    engine::Ref<CubePickupManager> cubeManager;
 
     // Registers this manager in the Locator.
     void Awake() override;
@@ -45,7 +46,7 @@ public:
     void DebugEnemy(Enemy* enemy);
 
     std::vector<engine::Ref<Enemy>>& Enemies() { return enemies; }
-    const engine::Ref<engine::Component>& CubeManager() const { return cubeManager; }
+    const engine::Ref<CubePickupManager>& CubeManager() const { return cubeManager; }
     // Number of child objects of this object; the radar and the enemy counter read it.
     int Children() const;
     // Transform of child i; null outside 0..Children()-1.

@@ -1,6 +1,7 @@
 #include "enemies/flying_object_states_controller.h"
 
 #include "core/pending_calls.h"
+#include "economy/cube_pickup_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/flying_movement_controller.h"
 #include "enemies/flying_object_attack.h"
@@ -218,15 +219,14 @@ void FlyingObjectStatesController::DestroyVehicle() {
     }
     engine::Material* material =
         flyingObjectDamaged ? flyingObjectDamaged->GetVehicleMaterial() : nullptr;
-    const auto& spawnBlocks = PendingCalls::Get().cubePickupManager.spawnBlocks;
     if (!cubeManager) {
         engine::LogWarning("FlyingObjectStatesController: no cubeManager; the helicopter drops "
                            "no cubes",
                            name());
-    } else if (spawnBlocks) {
+    } else {
         const engine::Vector3 position = transform()->position();
         for (int i = 0; i < numberOfCubes; ++i) {
-            spawnBlocks(*cubeManager, position, material);
+            cubeManager->SpawnBlocks(position, material);
         }
     }
     engine::Destroy(gameObject());

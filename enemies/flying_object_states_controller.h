@@ -9,6 +9,7 @@
 
 namespace game {
 
+class CubePickupManager;
 class FlyingMovementController;
 class FlyingObjectAttack;
 class FlyingObjectDamaged;
@@ -23,7 +24,7 @@ public:
     using ControllerStates = FlyingControllerStates;
 
     // The CubePickupManager (economy), which makes the cubes of its death. None: no cubes.
-    engine::Ref<engine::Component> cubeManager;
+    engine::Ref<CubePickupManager> cubeManager;
     int numberOfCubes = 0;               // cube bursts at destruction
     float secondsToWaitForChase = 0;     // after an attack, before the chase band chases again
     float secondsToWaitForSearching = 0; // from losing the aim to the search

@@ -1,6 +1,7 @@
 #include "enemies/helicopter_damage.h"
 
 #include "core/pending_calls.h"
+#include "economy/cube_pickup_manager.h"
 #include "enemies/enemy.h"
 #include "engine/base/log.h"
 #include "engine/render/material.h"
@@ -55,10 +56,8 @@ void HelicopterDamage::Start() {
 }
 
 void HelicopterDamage::FindCubeManager() {
-    const auto& managerOn = PendingCalls::Get().cubePickupManager.on;
-    engine::GameObject* managerObject = engine::GameObject::Find("CubePickupManager");
-    if (managerObject && managerOn) {
-        cubePickUpManager = managerOn(*managerObject);
+    if (engine::GameObject* managerObject = engine::GameObject::Find("CubePickupManager")) {
+        cubePickUpManager = managerObject->GetComponent<CubePickupManager>();
     }
 }
 
@@ -110,16 +109,15 @@ engine::Routine HelicopterDamage::FlashDamage() {
 
 void HelicopterDamage::BlockyExplosion() {
     SetMaterialOriginalColor();
-    const auto& spawnBlocks = PendingCalls::Get().cubePickupManager.spawnBlocks;
     if (helicopterSkinnedRenderer) {
         if (!cubePickUpManager) {
             engine::LogWarning("HelicopterDamage: no CubePickupManager; the helicopter drops no "
                                "cubes",
                                name());
-        } else if (spawnBlocks) {
+        } else {
             const engine::Vector3 position = transform()->position();
             for (engine::Material* material : helicopterSkinnedRenderer->materials()) {
-                spawnBlocks(*cubePickUpManager, position, material);
+                cubePickUpManager->SpawnBlocks(position, material);
             }
         }
     }

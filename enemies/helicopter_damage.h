@@ -15,12 +15,13 @@ class SkinnedMeshRenderer;
 
 namespace game {
 
+class CubePickupManager;
 class HelicopterDamage : public engine::Behaviour, public HelicopterDamageReceiver {
     TESSERA_TYPE(HelicopterDamage, engine::Behaviour)
 public:
     float health = 0; // preset 1000
     // The CubePickupManager (economy) on "CubePickupManager"; found at start when unset.
-    engine::Ref<engine::Component> cubePickUpManager;
+    engine::Ref<CubePickupManager> cubePickUpManager;
     // The body; its materials flash and each one is a cube drop. When unset at start, the one
     // on "Helicopter_obj".
     engine::Ref<engine::SkinnedMeshRenderer> helicopterSkinnedRenderer;

@@ -1,11 +1,13 @@
 #include "enemies/spider_bot_controller.h"
 
 #include "core/explosive_object.h"
+#include "core/locator.h"
 #include "core/pending_calls.h"
 #include "core/stats.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "flow/point_system_manager.h"
 
 namespace game {
 
@@ -131,11 +133,10 @@ void SpiderbotController::stateMachine() {
 }
 
 engine::Routine SpiderbotController::Explode() {
-    const PendingCalls::PointSystemManagerCalls& score = PendingCalls::Get().pointSystemManager;
-    const engine::Ref<engine::Component> pointSystem(score.find ? score.find() : nullptr);
+    const engine::Ref<PointSystemManager> pointSystem(Locator::Get<PointSystemManager>());
     co_await engine::WaitForSeconds{kJumpToBlast};
-    if (pointSystem && score.levelEndTriggered) {
-        if (score.levelEndTriggered(*pointSystem)) {
+    if (pointSystem) {
+        if (pointSystem->levelEndTriggered) {
             co_return;
         }
     } else {

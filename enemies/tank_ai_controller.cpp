@@ -1,6 +1,7 @@
 #include "enemies/tank_ai_controller.h"
 
 #include "core/pending_calls.h"
+#include "economy/cube_pickup_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/tank_attack_controller.h"
 #include "enemies/tank_idle.h"
@@ -122,17 +123,13 @@ void TankAIController::ActionsController() {
 }
 
 void TankAIController::DropCubes() {
-    const auto& spawnBlocks = PendingCalls::Get().cubePickupManager.spawnBlocks;
     if (!CubeManager) {
         engine::LogWarning("TankAIController: no cube manager; the tank drops no cubes", name());
         return;
     }
-    if (!spawnBlocks) {
-        return;
-    }
     engine::MeshRenderer* body = meshRenderer.get();
-    spawnBlocks(*CubeManager, transform()->position() + engine::Vector3::up() * kCubesHeight,
-                body ? body->material() : nullptr);
+    CubeManager->SpawnBlocks(transform()->position() + engine::Vector3::up() * kCubesHeight,
+                             body ? body->material() : nullptr);
 }
 
 void TankAIController::SetNotMovingSound() {

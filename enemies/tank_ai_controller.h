@@ -14,6 +14,7 @@ class MeshRenderer;
 
 namespace game {
 
+class CubePickupManager;
 class AttackController;
 class TankIdle;
 class TankMovement;
@@ -33,7 +34,7 @@ public:
     engine::Ref<engine::AudioSource> idleSound; // own; the looping engine sound
     // The level's cube pool (CubePickupManager, economy); set on the object or by
     // GetTankReferences.
-    engine::Ref<engine::Component> CubeManager;
+    engine::Ref<CubePickupManager> CubeManager;
     engine::Ref<engine::MeshRenderer> meshRenderer; // first child's; its material colours the cubes
 
     void Start() override;

@@ -1,6 +1,7 @@
 #include "enemies/tank_get_tank_references.h"
 
 #include "core/pending_calls.h"
+#include "economy/cube_pickup_manager.h"
 #include "enemies/tank_ai_controller.h"
 #include "enemies/tank_get_velocity.h"
 #include "enemies/tank_state_controller.h"
@@ -55,10 +56,8 @@ void GetTankReferences::SetTankReferences() {
         engine::Log("TankStateController component not found", name());
     }
     if (_taic) {
-        engine::GameObject* holder = engine::GameObject::Find("CubePickupManager");
-        const auto& managerOn = PendingCalls::Get().cubePickupManager.on;
-        if (holder && managerOn) {
-            _taic->CubeManager = managerOn(*holder);
+        if (engine::GameObject* holder = engine::GameObject::Find("CubePickupManager")) {
+            _taic->CubeManager = holder->GetComponent<CubePickupManager>();
         }
     } else {
         engine::Log("Tank AI Controller component not found", name());

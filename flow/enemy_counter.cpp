@@ -13,6 +13,8 @@
 #include "engine/services/analytics.h"
 #include "engine/ui/ui.h"
 #include "flow/dynamic_difficulty_manager.h"
+#include "flow/point_system_manager.h"
+#include "flow/result_screen_controller.h"
 #include "flow/time_manager.h"
 #include "flow/ui_information_manager.h"
 #include "flow/ui_manager.h"
@@ -190,27 +192,26 @@ void EnemyCounter::LevelCleared() {
 }
 
 void EnemyCounter::StartResultScreen() {
-    const PendingCalls& pending = PendingCalls::Get();
-    const PendingCalls::PointSystemManagerCalls& score = pending.pointSystemManager;
-    const std::optional<bool> levelComplete =
-        score.triggerLevelEnd ? score.triggerLevelEnd() : std::nullopt;
-    if (!levelComplete || !*levelComplete) {
+    PointSystemManager* score = Locator::Get<PointSystemManager>();
+    if (!score) {
+        return;
+    }
+    score->levelEndTriggered = true;
+    if (!score->levelcomplete) {
         return;
     }
     if (m_CFMovement) {
         m_CFMovement->SetActive(false);
     }
-    if (score.setTimeBonusPoints) {
-        score.setTimeBonusPoints();
-    }
+    score->SetTimeBonusPoints();
     if (LevelAnalytics* levelAnalytics = engine::FindObjectOfType<LevelAnalytics>()) {
         levelAnalytics->OnLevelCompleted();
         levelAnalytics->isLevelfinished = true;
         levelAnalytics->SendAnalytics();
     }
-    const auto& openResultScreen = pending.resultScreenController.open;
-    if (openResultScreen && openResultScreen() && score.clearLevelComplete) {
-        score.clearLevelComplete();
+    if (ResultScreenController* screen = Locator::Get<ResultScreenController>()) {
+        screen->Open();
+        score->levelcomplete = false;
     }
 }
 

@@ -53,7 +53,8 @@ void UIFader::Awake() {
     }
     Slot().instance = this;
     graphicRaycaster = GetComponent<engine::ui::GraphicRaycaster>();
-    engine::DontDestroyOnLoad(gameObject());
+    // Inside the interface root the whole root survives; asked of the root, it says nothing.
+    engine::DontDestroyOnLoad(transform()->root()->gameObject());
     SetBlocker(false);
     Locator::Add(this, true);
 }

@@ -274,9 +274,11 @@ void UIManager::SetStamina(float current, float max) {
 }
 
 void UIManager::SetAmmo(int current, int clipMax) {
+    // Bare hands and blades have no clip and report 0 every step: an empty bar, said nothing.
     if (clipMax <= 0) {
-        engine::LogWarning("UIManager.SetAmmo: clip size is not positive, the bar shows empty",
-                           this);
+        if (clipMax < 0)
+            engine::LogWarning("UIManager.SetAmmo: clip size is negative, the bar shows empty",
+                               this);
         SetBar(m_AmmoBar.get(), 0);
         return;
     }

@@ -17,6 +17,7 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/core/context.h"
+#include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/content.h"
 
@@ -77,7 +78,7 @@ public:
             return nullptr;
         }
         if (!it->is_array()) {
-            Problem(where, std::string(key) + " must be a list, got " + it->dump());
+            Problem(where, std::string(key) + " must be a list, got " + JsonExcerpt(*it));
             return nullptr;
         }
         return &*it;
@@ -129,7 +130,7 @@ bool ReadKeyframe(const ItemReader& reader, const Json& entry, ReadKey& out,
         if (entry.size() != 2 && entry.size() != 4) {
             reader.Problem(where, "a key is [time, value] or [time, value, inTangent, "
                                   "outTangent], got " +
-                                      entry.dump() + "; it is left out");
+                                      JsonExcerpt(entry) + "; it is left out");
             return false;
         }
         if (!number(entry[0], out.key.time, "time") || !number(entry[1], out.key.value, "value")) {
@@ -143,8 +144,8 @@ bool ReadKeyframe(const ItemReader& reader, const Json& entry, ReadKey& out,
         return true;
     }
     if (!entry.is_object() || !entry.contains("time") || !entry.contains("value")) {
-        reader.Problem(where,
-                       "a key needs a time and a value, got " + entry.dump() + "; it is left out");
+        reader.Problem(where, "a key needs a time and a value, got " + JsonExcerpt(entry) +
+                                  "; it is left out");
         return false;
     }
     reader.CheckKeys(entry, {"time", "value", "inTangent", "outTangent"}, where);
@@ -212,7 +213,8 @@ AnimationCurve BuildCurve(std::vector<ReadKey> keys, TangentMode mode) {
 void ReadCurve(const ItemReader& reader, AnimationClip& clip, const Json& entry,
                const std::string& where) {
     if (!entry.is_object()) {
-        reader.Problem(where, "a curve is an object, got " + entry.dump() + "; it is left out");
+        reader.Problem(where,
+                       "a curve is an object, got " + JsonExcerpt(entry) + "; it is left out");
         return;
     }
     reader.CheckKeys(
@@ -281,7 +283,8 @@ void ReadCurve(const ItemReader& reader, AnimationClip& clip, const Json& entry,
 void ReadEvent(const ItemReader& reader, AnimationClip& clip, const Json& entry,
                const std::string& where) {
     if (!entry.is_object()) {
-        reader.Problem(where, "an event is an object, got " + entry.dump() + "; it is left out");
+        reader.Problem(where,
+                       "an event is an object, got " + JsonExcerpt(entry) + "; it is left out");
         return;
     }
     reader.CheckKeys(entry,
@@ -364,7 +367,8 @@ Object* LoadClip(const std::string& path, const std::filesystem::path&) {
 void ReadParameter(const ItemReader& reader, RuntimeAnimatorController& controller,
                    const Json& entry, const std::string& where) {
     if (!entry.is_object()) {
-        reader.Problem(where, "a parameter is an object, got " + entry.dump() + "; it is left out");
+        reader.Problem(where,
+                       "a parameter is an object, got " + JsonExcerpt(entry) + "; it is left out");
         return;
     }
     reader.CheckKeys(entry, {"name", "type", "default"}, where);
@@ -404,7 +408,7 @@ bool ReadTransition(const ItemReader& reader, const RuntimeAnimatorController& c
                     const Json& entry, const std::string& where, AnimatorStateTransition& out) {
     if (!entry.is_object()) {
         reader.Problem(where,
-                       "a transition is an object, got " + entry.dump() + "; it is left out");
+                       "a transition is an object, got " + JsonExcerpt(entry) + "; it is left out");
         return false;
     }
     reader.CheckKeys(entry,
@@ -441,7 +445,7 @@ bool ReadTransition(const ItemReader& reader, const RuntimeAnimatorController& c
             const Json& c = (*conditions)[i];
             const std::string label = where + ", condition " + std::to_string(i);
             if (!c.is_object()) {
-                reader.Problem(label, "a condition is an object, got " + c.dump() +
+                reader.Problem(label, "a condition is an object, got " + JsonExcerpt(c) +
                                           "; the transition is left out");
                 return false;
             }
@@ -502,7 +506,7 @@ void ReadBehaviours(const ItemReader& reader, AnimatorState& state, const Json& 
         } else {
             reader.Problem(label, "a behaviour is a type name or {\"type\": ..., \"fields\": "
                                   "{...}}, got " +
-                                      item.dump());
+                                      JsonExcerpt(item));
             continue;
         }
         const TypeInfo* type = TypeInfo::Find(behaviour.type);
@@ -519,7 +523,8 @@ void ReadState(const ItemReader& reader, const RuntimeAnimatorController& contro
                AnimatorControllerLayer& layer, const Json& entry, const std::string& where,
                std::vector<std::pair<AnimatorState*, Json>>& pending) {
     if (!entry.is_object()) {
-        reader.Problem(where, "a state is an object, got " + entry.dump() + "; it is left out");
+        reader.Problem(where,
+                       "a state is an object, got " + JsonExcerpt(entry) + "; it is left out");
         return;
     }
     reader.CheckKeys(entry,
@@ -572,7 +577,8 @@ void ReadState(const ItemReader& reader, const RuntimeAnimatorController& contro
 void ReadLayer(const ItemReader& reader, RuntimeAnimatorController& controller, const Json& entry,
                const std::string& where) {
     if (!entry.is_object()) {
-        reader.Problem(where, "a layer is an object, got " + entry.dump() + "; it is left out");
+        reader.Problem(where,
+                       "a layer is an object, got " + JsonExcerpt(entry) + "; it is left out");
         return;
     }
     reader.CheckKeys(entry, {"name", "weight", "blending", "defaultState", "states", "anyState"},
@@ -602,7 +608,7 @@ void ReadLayer(const ItemReader& reader, RuntimeAnimatorController& controller, 
     auto readTransitions = [&](const Json& list, const std::string& at,
                                std::deque<AnimatorStateTransition>& into) {
         if (!list.is_array()) {
-            reader.Problem(at, "transitions must be a list, got " + list.dump());
+            reader.Problem(at, "transitions must be a list, got " + JsonExcerpt(list));
             return;
         }
         for (std::size_t i = 0; i < list.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/core/json.h"
 #include "engine/math/mathf.h"
 
 namespace engine {
@@ -186,7 +187,7 @@ bool FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& curve, RefR
     }
     if (!keys || !keys->is_array()) {
         error = "expected a curve ({\"keys\": [[time, value], ...]} or a list of keys), got " +
-                j.dump();
+                JsonExcerpt(j);
         return false;
     }
     AnimationCurve read;
@@ -200,13 +201,13 @@ bool FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& curve, RefR
             }
         }
         if (!shaped) {
-            error =
-                "a key is [time, value] or [time, value, inTangent, outTangent], got " + key.dump();
+            error = "a key is [time, value] or [time, value, inTangent, outTangent], got " +
+                    JsonExcerpt(key);
             return false;
         }
         const int index = read.AddKey(Keyframe(numbers[0], numbers[1], numbers[2], numbers[3]));
         if (index < 0) {
-            error = "two keys at time " + key[0].dump();
+            error = "two keys at time " + JsonExcerpt(key[0]);
             return false;
         }
         if (key.size() == 2) {

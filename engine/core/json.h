@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/reflect.h"
+#include <nlohmann/json.hpp>
 
 namespace engine {
+
+using Json = nlohmann::json;
 
 // Deeper JSON is refused before it is parsed: readers, writers and message builders recurse
 // once per level, and text that deep is a broken or hostile file, never real data.

@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/json.h"
 #include "engine/core/object.h"
 #include "engine/math/color.h"
 #include "engine/math/quaternion.h"
@@ -23,8 +24,6 @@
 #include "engine/math/vector4.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
 
 enum class FieldKind {
     Bool,
@@ -166,7 +165,7 @@ requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct FieldCodec<I>
         if (j.is_number_unsigned() &&
             j.get<unsigned long long>() >
                 static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
-            error = "number out of range: " + j.dump();
+            error = "number out of range: " + JsonExcerpt(j);
             return false;
         }
         if (j.is_number_integer()) {
@@ -176,18 +175,18 @@ requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct FieldCodec<I>
             const double d = j.get<double>();
             if (!(d >= -9.2e18 && d <= 9.2e18) ||
                 d != static_cast<double>(static_cast<long long>(d))) {
-                error = "expected a whole number in range, got " + j.dump();
+                error = "expected a whole number in range, got " + JsonExcerpt(j);
                 return false;
             }
             whole = static_cast<long long>(d);
         } else {
-            error = "expected a whole number, got " + j.dump();
+            error = "expected a whole number, got " + JsonExcerpt(j);
             return false;
         }
         if (whole < static_cast<long long>(std::numeric_limits<I>::min()) ||
             (whole > 0 && static_cast<unsigned long long>(whole) >
                               static_cast<unsigned long long>(std::numeric_limits<I>::max()))) {
-            error = "number out of range: " + j.dump();
+            error = "number out of range: " + JsonExcerpt(j);
             return false;
         }
         v = static_cast<I>(whole);
@@ -221,7 +220,7 @@ struct FieldCodec<F> {
                 return true;
             }
         }
-        error = "expected a number, got " + j.dump();
+        error = "expected a number, got " + JsonExcerpt(j);
         return false;
     }
 };
@@ -247,7 +246,7 @@ struct FieldCodec<E> {
             v = static_cast<E>(j.get<long long>());
             return true;
         }
-        error = "not a value of this enumeration: " + j.dump();
+        error = "not a value of this enumeration: " + JsonExcerpt(j);
         return false;
     }
 };
@@ -327,7 +326,7 @@ struct FieldCodec<Ref<T>> {
         }
         T* typed = dynamic_cast<T*>(target);
         if (!typed) {
-            error = "reference " + j.dump() + " is a " + TypeNameOf(target) + ", not a " +
+            error = "reference " + JsonExcerpt(j) + " is a " + TypeNameOf(target) + ", not a " +
                     T::StaticTypeName();
             return false;
         }
@@ -349,7 +348,7 @@ struct FieldCodec<std::vector<T>> {
     }
     static bool Read(const Json& j, std::vector<T>& v, RefReader& reader, std::string& error) {
         if (!j.is_array()) {
-            error = "expected a list, got " + j.dump();
+            error = "expected a list, got " + JsonExcerpt(j);
             return false;
         }
         std::vector<T> items(j.size());
@@ -381,7 +380,7 @@ struct FieldCodec<std::array<T, N>> {
     }
     static bool Read(const Json& j, std::array<T, N>& v, RefReader& reader, std::string& error) {
         if (!j.is_array()) {
-            error = "expected a list, got " + j.dump();
+            error = "expected a list, got " + JsonExcerpt(j);
             return false;
         }
         bool ok = j.size() <= N;

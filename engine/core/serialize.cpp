@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/context.h"
+#include "engine/core/json.h"
 
 namespace engine {
 
@@ -89,7 +90,7 @@ public:
             const Json& id = value["id"];
             auto it = id.is_number_integer() ? ids_.find(id.get<int>()) : ids_.end();
             if (it == ids_.end() || !it->second) {
-                error = "broken reference " + value.dump();
+                error = "broken reference " + JsonExcerpt(value);
                 return nullptr;
             }
             return it->second.get();
@@ -105,7 +106,7 @@ public:
     GameObject* Create(const Json& entry, Scene* scene, Transform* parent) {
         if (!entry.is_object()) {
             LogWarning(options_.source +
-                       ": an object entry is not a JSON object: " + entry.dump().substr(0, 80));
+                       ": an object entry is not a JSON object: " + JsonExcerpt(entry));
             return nullptr;
         }
         if (entry.contains("template")) {
@@ -370,7 +371,7 @@ public:
                 return obj;
             }
         }
-        error = "the object " + value.dump() + " is gone";
+        error = "the object " + JsonExcerpt(value) + " is gone";
         return nullptr;
     }
 };

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/base/log.h"
+#include "engine/core/json.h"
 
 namespace engine {
 
@@ -246,12 +247,12 @@ bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t max
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
         error = "expected " + std::to_string(minCount) +
                 (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers, got " +
-                j.dump();
+                JsonExcerpt(j);
         return false;
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
-            error = "expected numbers, got " + j.dump();
+            error = "expected numbers, got " + JsonExcerpt(j);
             return false;
         }
     }
@@ -281,7 +282,7 @@ bool FieldCodec<bool>::Read(const Json& j, bool& v, RefReader&, std::string& err
         v = j.get<long long>() == 1;
         return true;
     }
-    error = "expected true or false, got " + j.dump();
+    error = "expected true or false, got " + JsonExcerpt(j);
     return false;
 }
 
@@ -290,7 +291,7 @@ bool FieldCodec<std::string>::Read(const Json& j, std::string& v, RefReader&, st
         v = j.get<std::string>();
         return true;
     }
-    error = "expected text, got " + j.dump();
+    error = "expected text, got " + JsonExcerpt(j);
     return false;
 }
 
@@ -368,7 +369,7 @@ bool FieldCodec<Color>::Read(const Json& j, Color& v, RefReader&, std::string& e
                 return true;
             }
         }
-        error = "expected a colour like \"#RRGGBB\", got " + j.dump();
+        error = "expected a colour like \"#RRGGBB\", got " + JsonExcerpt(j);
         return false;
     }
     float f[4] = {0, 0, 0, 1};
@@ -391,7 +392,7 @@ Json WriteRecord(const std::vector<FieldInfo>& fields, const void* self, RefWrit
 bool ReadRecord(const std::vector<FieldInfo>& fields, void* self, const Json& j, RefReader& reader,
                 std::string& error) {
     if (!j.is_object()) {
-        error = "expected an object, got " + j.dump();
+        error = "expected an object, got " + JsonExcerpt(j);
         return false;
     }
     bool ok = true;
@@ -417,7 +418,7 @@ Json NoRefs::Write(const Object*) {
 }
 
 Object* NoRefs::Read(const Json& value, std::string& error) {
-    error = "references are not allowed here: " + value.dump();
+    error = "references are not allowed here: " + JsonExcerpt(value);
     return nullptr;
 }
 

@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::string_view kLogContext = "ImageIO";
 constexpr int kChannels = 4;
+// No picture the game needs comes near these, and a few bytes of PNG header can ask for
+// gigabytes: larger pictures are refused before they are decoded.
+constexpr long long kMaxImageSide = 16384;
+constexpr long long kMaxImagePixels = 4096LL * 4096;
 
 // stb_image_write works in int sizes: the filtered rows, one filter byte each, must fit.
 bool FitsEncoder(const Image& image) {
@@ -47,6 +51,14 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::strin
     int width = 0;
     int height = 0;
     int channelsInFile = 0;
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                              &channelsInFile) != 0 &&
+        (width > kMaxImageSide || height > kMaxImageSide ||
+         static_cast<long long>(width) * height > kMaxImagePixels)) {
+        error = fmt::format("a {}x{} picture is larger than the {} pixels a picture may have",
+                            width, height, kMaxImagePixels);
+        return std::nullopt;
+    }
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
                                             &height, &channelsInFile, kChannels);
     if (pixels == nullptr) {

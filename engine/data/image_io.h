@@ -25,7 +25,8 @@ std::vector<std::uint8_t> EncodePng(const Image& image);
 // Writes atomically (temporary file, then rename); creates missing folders.
 bool WritePng(const std::filesystem::path& path, const Image& image);
 
-// Nothing (with a log line) when the bytes or the file are not a readable picture.
+// Nothing (with a log line) when the bytes or the file are not a readable picture, or one
+// larger than 4096 x 4096 pixels (or 16384 on a side).
 std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes);
 std::optional<Image> ReadPng(const std::filesystem::path& path);
 

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -42,7 +43,8 @@ bool MeansBrokenFile(int code) {
 
 struct Problem {
     std::string what;
-    bool brokenFile = false; // moving the file aside and starting afresh is the cure
+    bool brokenFile = false;   // moving the file aside and starting afresh is the cure
+    bool newerVersion = false; // a later game's store: read what we can, write nothing
 };
 
 Problem SqliteProblem(sqlite3* db, int code) {
@@ -128,6 +130,106 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& stor
         }
     }
     return aside;
+}
+
+// SQLite in WAL mode makes side files next to the store even to read it, so a folder we cannot
+// write to (or a store file we cannot write) needs the read-only path.
+bool CanWrite(const std::filesystem::path& store) {
+    std::error_code ignored;
+    if (::access(store.parent_path().c_str(), W_OK | X_OK) != 0) {
+        return false;
+    }
+    return !std::filesystem::exists(store, ignored) || ::access(store.c_str(), W_OK) == 0;
+}
+
+using Value = std::variant<int, float, std::string>;
+using ValueMap = std::map<std::string, Value, std::less<>>;
+
+// One row of the prefs table (key, kind, value) as a value; nothing when the stored value does
+// not match its kind, which is logged.
+std::optional<Value> DecodeRow(sqlite3_stmt* row, std::string& key) {
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    key.assign(keyText != nullptr ? keyText : "",
+               static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+    const int kind = sqlite3_column_int(row, 1);
+    const int type = sqlite3_column_type(row, 2);
+    std::optional<Value> value;
+    if (kind == static_cast<int>(Kind::Int) && type == SQLITE_INTEGER) {
+        const sqlite3_int64 number = sqlite3_column_int64(row, 2);
+        if (number >= std::numeric_limits<int>::min() &&
+            number <= std::numeric_limits<int>::max()) {
+            value = static_cast<int>(number);
+        }
+    } else if (kind == static_cast<int>(Kind::Float) && type == SQLITE_NULL) {
+        value = std::numeric_limits<float>::quiet_NaN(); // SQLite stores a NaN as NULL
+    } else if (kind == static_cast<int>(Kind::Float) && type != SQLITE_TEXT &&
+               type != SQLITE_BLOB) {
+        value = static_cast<float>(sqlite3_column_double(row, 2));
+    } else if (kind == static_cast<int>(Kind::Text) && type == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+        value = std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
+    }
+    if (!value) {
+        LogWarning(fmt::format("Skipping preference \"{}\": its stored value does not match "
+                               "its kind",
+                               key),
+                   kLogContext);
+    }
+    return value;
+}
+
+// Rows in key order until one cannot be read; the code the scan ended with.
+int ScanRows(sqlite3* db, const char* sql, ValueMap& values) {
+    int code = SQLITE_OK;
+    const Statement select = Prepare(db, sql, code);
+    if (code != SQLITE_OK) {
+        return code;
+    }
+    std::string key;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
+        if (std::optional<Value> value = DecodeRow(select.get(), key)) {
+            values.insert_or_assign(key, std::move(*value));
+        }
+    }
+    return code;
+}
+
+// A connection that reads the file and changes nothing, also in a folder we cannot write to:
+// through the write-ahead log's index when there is one, else as an immutable file. Immutable
+// reading does not see a log left behind without its index (a crash, then the index deleted).
+Connection OpenForReading(const std::filesystem::path& path, std::string& error) {
+    for (const char* access : {"mode=ro", "immutable=1"}) {
+        const std::string uri = "file:" + path.string() + "?" + access;
+        sqlite3* raw = nullptr;
+        const int code =
+            sqlite3_open_v2(uri.c_str(), &raw,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        Connection db(raw);
+        if (code == SQLITE_OK && sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master",
+                                              nullptr, nullptr, nullptr) == SQLITE_OK) {
+            return db;
+        }
+        error = SqliteProblem(raw, code != SQLITE_OK ? code : sqlite3_errcode(raw)).what;
+    }
+    return nullptr;
+}
+
+// Every row that can still be read from a store file, without changing it: forward in key
+// order until a damaged page stops the scan, then backward from the last key to the same place.
+// False, with the reason, when the scan had to stop early or could not start.
+bool ReadWhatRemains(const std::filesystem::path& path, ValueMap& values, std::string& why) {
+    const Connection db = OpenForReading(path, why);
+    if (!db) {
+        return false;
+    }
+    sqlite3_busy_timeout(db.get(), 1000);
+    const int forward = ScanRows(db.get(), "SELECT key, kind, value FROM prefs", values);
+    if (forward == SQLITE_DONE) {
+        return true;
+    }
+    why = sqlite3_errmsg(db.get());
+    ScanRows(db.get(), "SELECT key, kind, value FROM prefs ORDER BY key DESC", values);
+    return false;
 }
 
 bool SameValue(const auto& a, const auto& b) {
@@ -245,6 +347,12 @@ std::optional<Problem> PreferenceStore::Inspect(bool& fresh) {
         return problem;
     }
     const int version = std::atoi(result.c_str());
+    if (version > kSchemaVersion) {
+        Problem newer{fmt::format("schema version {}; this version of the game reads {}", version,
+                                  kSchemaVersion)};
+        newer.newerVersion = true;
+        return newer;
+    }
     if (version != 0 && version != kSchemaVersion) {
         return WrongSchema(fmt::format("schema version {}, expected {}", version, kSchemaVersion));
     }
@@ -291,37 +399,11 @@ std::optional<Problem> PreferenceStore::Load(ValueMap& values) {
     if (code != SQLITE_OK) {
         return WrongSchema(sqlite3_errmsg(db_.get()));
     }
-    sqlite3_stmt* const row = select.get();
-    while ((code = sqlite3_step(row)) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-        std::string key(keyText != nullptr ? keyText : "",
-                        static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
-        const int kind = sqlite3_column_int(row, 1);
-        const int type = sqlite3_column_type(row, 2);
-        std::optional<Value> value;
-        if (kind == static_cast<int>(Kind::Int) && type == SQLITE_INTEGER) {
-            const sqlite3_int64 number = sqlite3_column_int64(row, 2);
-            if (number >= std::numeric_limits<int>::min() &&
-                number <= std::numeric_limits<int>::max()) {
-                value = static_cast<int>(number);
-            }
-        } else if (kind == static_cast<int>(Kind::Float) && type == SQLITE_NULL) {
-            value = std::numeric_limits<float>::quiet_NaN(); // SQLite stores a NaN as NULL
-        } else if (kind == static_cast<int>(Kind::Float) && type != SQLITE_TEXT &&
-                   type != SQLITE_BLOB) {
-            value = static_cast<float>(sqlite3_column_double(row, 2));
-        } else if (kind == static_cast<int>(Kind::Text) && type == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-            value = std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
+    std::string key;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
+        if (std::optional<Value> value = DecodeRow(select.get(), key)) {
+            values.insert_or_assign(key, std::move(*value));
         }
-        if (!value) {
-            LogWarning(fmt::format("Skipping preference \"{}\": its stored value does not match "
-                                   "its kind",
-                                   key),
-                       kLogContext);
-            continue;
-        }
-        values.insert_or_assign(std::move(key), std::move(*value));
     }
     if (code != SQLITE_DONE) {
         return SqliteProblem(db_.get(), code);
@@ -406,22 +488,50 @@ Preferences::~Preferences() {
 }
 
 void Preferences::OpenStore() {
+    if (!CanWrite(storePath_)) {
+        OpenReadOnly();
+        return;
+    }
     PreferenceStore::OpenResult opened = PreferenceStore::Open(storePath_, values_);
+    if (!opened.store && opened.problem.newerVersion) {
+        std::string why;
+        const bool whole = ReadWhatRemains(storePath_, values_, why);
+        notSaved_ = fmt::format("Preference store {} belongs to a newer version of the game; "
+                                "changes are not saved",
+                                storePath_.string());
+        LogWarning(fmt::format("Preference store {} was written by a newer version of the game "
+                               "({}): left as it is; this run uses a copy in memory of its {} "
+                               "keys{} and saves nothing",
+                               storePath_.string(), opened.problem.what, values_.size(),
+                               whole ? "" : " that could be read (" + why + ")"),
+                   kLogContext);
+        return;
+    }
     if (!opened.store && opened.problem.brokenFile) {
+        const std::string broken = opened.problem.what;
+        // Read what is left before the file goes: the keys on undamaged pages are the player's.
+        ValueMap kept;
+        std::string why;
+        ReadWhatRemains(storePath_, kept, why);
         std::string error;
         const std::optional<std::filesystem::path> aside = MoveAside(storePath_, error);
         if (!aside) {
+            values_ = std::move(kept);
             LogError(fmt::format("Preference store {} is unreadable ({}) and cannot be moved "
-                                 "aside ({}); preferences are kept in memory for this run",
-                                 storePath_.string(), opened.problem.what, error),
+                                 "aside ({}); the {} keys that could be read are kept in memory "
+                                 "for this run",
+                                 storePath_.string(), broken, error, values_.size()),
                      kLogContext);
             return;
         }
-        LogWarning(fmt::format("Preference store {} could not be read ({}); moved it to {} and "
-                               "started a fresh store",
-                               storePath_.string(), opened.problem.what, aside->string()),
-                   kLogContext);
         opened = PreferenceStore::Open(storePath_, values_);
+        for (auto& [key, value] : kept) {
+            Set(key, std::move(value));
+        }
+        LogWarning(fmt::format("Preference store {} could not be read ({}); moved it to {} and "
+                               "started a fresh store with the {} keys that could still be read",
+                               storePath_.string(), broken, aside->string(), values_.size()),
+                   kLogContext);
     }
     if (!opened.store) {
         LogError(fmt::format("Cannot open the preference store {} ({}); preferences are kept in "
@@ -431,6 +541,29 @@ void Preferences::OpenStore() {
         return;
     }
     store_ = std::move(opened.store);
+    if (HasPendingChanges()) {
+        Save(); // what was saved from a broken store goes into the fresh one at once
+    }
+}
+
+void Preferences::OpenReadOnly() {
+    notSaved_ = fmt::format("Preference changes are not saved: {} is read-only",
+                            storePath_.parent_path().string());
+    std::error_code ignored;
+    if (!std::filesystem::exists(storePath_, ignored)) {
+        LogWarning(fmt::format("The data folder {} is read-only and holds no preference store; "
+                               "preferences are kept in memory for this run",
+                               storePath_.parent_path().string()),
+                   kLogContext);
+        return;
+    }
+    std::string why;
+    const bool whole = ReadWhatRemains(storePath_, values_, why);
+    LogWarning(fmt::format("The data folder {} is read-only: read {} preference keys{}; changes "
+                           "are not saved",
+                           storePath_.parent_path().string(), values_.size(),
+                           whole ? "" : " (the rest could not be read: " + why + ")"),
+               kLogContext);
 }
 
 template <typename T>
@@ -506,6 +639,10 @@ void Preferences::DeleteAll() {
 
 bool Preferences::Save() {
     if (!store_) {
+        if (!notSaved_.empty() && HasPendingChanges() && !lastWriteFailed_) {
+            LogWarning(notSaved_, kLogContext);
+            lastWriteFailed_ = true;
+        }
         return false;
     }
     if (!HasPendingChanges()) {
@@ -530,7 +667,7 @@ bool Preferences::Save() {
 }
 
 void Preferences::EndOfFrame() {
-    if (store_ && HasPendingChanges()) {
+    if ((store_ || !notSaved_.empty()) && HasPendingChanges()) {
         Save();
     }
 }

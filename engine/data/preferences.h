@@ -22,7 +22,10 @@ class PreferenceStore;
 class Preferences {
 public:
     // Creates the folder when missing. A store file that is not a readable preference store is
-    // moved aside (prefs.sqlite.broken-<UTC time>) with a log line and a fresh store starts.
+    // moved aside (prefs.sqlite.broken-<UTC time>) with a log line, and a fresh store starts
+    // with every key that could still be read from it. A store in a folder that cannot be
+    // written, or one written by a newer version of the game, is read and left as it is: this
+    // run works on a copy in memory and refuses to save, with one log line.
     // When no store can be opened at all, values live in memory only for this run.
     explicit Preferences(std::filesystem::path dataFolder);
     // Writes pending changes.
@@ -47,7 +50,8 @@ public:
     void DeleteAll();
 
     // Writes every change since the last write. Returns false when they could not be written;
-    // they then stay pending and the next EndOfFrame() or Save() tries again.
+    // they then stay pending and the next EndOfFrame() or Save() tries again. Always false for
+    // a store that is only read (above).
     bool Save();
     // Called by the engine at the end of every frame; touches the disk only after a change.
     void EndOfFrame();
@@ -66,6 +70,7 @@ private:
     T Get(std::string_view key, T defaultValue) const;
     void Set(std::string_view key, Value value);
     void OpenStore();
+    void OpenReadOnly();
 
     std::filesystem::path storePath_;
     std::unique_ptr<PreferenceStore> store_;
@@ -73,6 +78,7 @@ private:
     std::set<std::string, std::less<>> changedKeys_; // written or deleted since the last write
     bool clearStore_ = false;                        // DeleteAll() since the last write
     bool lastWriteFailed_ = false;                   // logs a failing disk once, not every frame
+    std::string notSaved_; // why changes are never written, for a store read but not kept open
 };
 
 } // namespace engine

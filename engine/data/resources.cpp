@@ -1,6 +1,7 @@
 #include "engine/data/resources.h"
 
 #include "engine/base/log.h"
+#include "engine/core/json.h"
 #include "engine/data/data_local.h"
 
 #include <array>
@@ -101,16 +102,16 @@ nlohmann::json Resources::LoadJson(std::string_view path) const {
                  kLogContext);
         return nlohmann::json::object();
     }
-    nlohmann::json settings;
-    try {
-        settings = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& error) {
+    std::string error;
+    std::optional<Json> parsed = ParseJson(*text, error);
+    if (!parsed) {
         LogError(fmt::format("Settings resource \"{}\" is not valid JSON ({}); using empty "
                              "settings",
-                             path, error.what()),
+                             path, error),
                  kLogContext);
         return nlohmann::json::object();
     }
+    nlohmann::json settings = std::move(*parsed);
     if (!settings.is_object()) {
         LogError(fmt::format("Settings resource \"{}\" holds a JSON {}, not an object; using "
                              "empty settings",

@@ -1,11 +1,11 @@
 #include "engine/input/input_script.h"
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/base/log.h"
 #include "engine/core/context.h"
+#include "engine/core/json.h"
 #include "engine/input/input.h"
 #include "engine/input/input_local.h"
 #include "engine/input/virtual_input.h"
@@ -69,7 +69,7 @@ public:
         }
         if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() ||
             !(*value)[1].is_number()) {
-            Problem(std::string("\"") + name + "\" is not [x, y]: " + value->dump());
+            Problem(std::string("\"") + name + "\" is not [x, y]: " + JsonExcerpt(*value));
             return std::nullopt;
         }
         return Vector2((*value)[0].get<float>(), (*value)[1].get<float>());
@@ -78,7 +78,8 @@ public:
     std::string Text(const char* name) {
         const Json* value = Field(name, true);
         if (value && (!value->is_string() || value->get<std::string>().empty())) {
-            Problem(std::string("\"") + name + "\" is not a non-empty text: " + value->dump());
+            Problem(std::string("\"") + name +
+                    "\" is not a non-empty text: " + JsonExcerpt(*value));
             return {};
         }
         return value ? value->get<std::string>() : std::string();
@@ -92,7 +93,8 @@ public:
         if (!value->is_number_integer() || value->get<long long>() < min ||
             value->get<long long>() > max) {
             Problem(std::string("\"") + name + "\" is not a whole number from " +
-                    std::to_string(min) + " to " + std::to_string(max) + ": " + value->dump());
+                    std::to_string(min) + " to " + std::to_string(max) + ": " +
+                    JsonExcerpt(*value));
             return fallback;
         }
         return value->get<int>();
@@ -115,14 +117,14 @@ void ReadWhen(const Json& json, EventReader& reader, InputScriptEvent& event) {
         const Json& frame = json["frame"];
         if (!frame.is_number_integer() || frame.get<long long>() < 0 ||
             frame.get<long long>() > 1'000'000'000) {
-            reader.Problem("\"frame\" is not a whole number >= 0: " + frame.dump());
+            reader.Problem("\"frame\" is not a whole number >= 0: " + JsonExcerpt(frame));
             return;
         }
         event.frame = frame.get<int>();
     } else {
         const Json& time = json["time"];
         if (!time.is_number() || time.get<double>() < 0) {
-            reader.Problem("\"time\" is not a number of seconds >= 0: " + time.dump());
+            reader.Problem("\"time\" is not a number of seconds >= 0: " + JsonExcerpt(time));
             return;
         }
         event.time = time.get<double>();
@@ -189,7 +191,7 @@ void ReadBody(const Json& json, EventReader& reader, InputScriptEvent& event) {
         event.name = reader.Text("name");
         const Json* value = reader.Field("value", true);
         if (value && !value->is_number()) {
-            reader.Problem("\"value\" is not a number: " + value->dump());
+            reader.Problem("\"value\" is not a number: " + JsonExcerpt(*value));
         } else if (value) {
             event.value = value->get<float>();
         }
@@ -233,7 +235,7 @@ std::optional<InputScriptEvent> ReadEvent(const Json& json, int index,
         }
     }
     if (!known) {
-        reader.Problem("has an unknown \"type\": " + type->dump());
+        reader.Problem("has an unknown \"type\": " + JsonExcerpt(*type));
         return std::nullopt;
     }
     ReadWhen(json, reader, event);
@@ -377,11 +379,13 @@ void WarnAboutUnknownNames(const InputScript& script) {
 
 std::optional<InputScript> InputScript::Parse(std::string_view json, std::string_view sourceName,
                                               std::string& error) {
-    const Json root = Json::parse(json, nullptr, false);
-    if (root.is_discarded()) {
-        error = std::string(sourceName) + ": not valid JSON";
+    std::string why;
+    const std::optional<Json> parsed = ParseJson(json, why);
+    if (!parsed) {
+        error = std::string(sourceName) + ": " + why;
         return std::nullopt;
     }
+    const Json& root = *parsed;
     const Json* list = root.is_array() ? &root : nullptr;
     if (root.is_object() && root.contains("events") && root["events"].is_array()) {
         list = &root["events"];

@@ -1,8 +1,7 @@
 #include "engine/input/input_settings.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/base/text.h"
+#include "engine/core/json.h"
 
 namespace engine {
 
@@ -66,7 +65,7 @@ bool ParseEntry(const nlohmann::json& entry, InputAxisSettings& axis, std::strin
     if (auto type = entry.find("type"); type != entry.end()) {
         const auto parsed = type->is_string() ? ParseType(type->get<std::string>()) : std::nullopt;
         if (!parsed) {
-            problem = "has an unknown \"type\" " + type->dump() + " (keys, mouse or virtual)";
+            problem = "has an unknown \"type\" " + JsonExcerpt(*type) + " (keys, mouse or virtual)";
             return false;
         }
         axis.type = *parsed;
@@ -92,19 +91,19 @@ bool ParseEntry(const nlohmann::json& entry, InputAxisSettings& axis, std::strin
             const auto code =
                 value.is_string() ? KeyCodeFromName(value.get<std::string>()) : std::nullopt;
             if (!code) {
-                issues.push_back("\"" + field + "\" names no key: " + value.dump());
+                issues.push_back("\"" + field + "\" names no key: " + JsonExcerpt(value));
             } else {
                 *key = *code;
             }
         } else if (number) {
             if (!value.is_number() || value.get<float>() < 0) {
-                issues.push_back("\"" + field + "\" is not a number >= 0: " + value.dump());
+                issues.push_back("\"" + field + "\" is not a number >= 0: " + JsonExcerpt(value));
             } else {
                 *number = value.get<float>();
             }
         } else if (flag) {
             if (!value.is_boolean()) {
-                issues.push_back("\"" + field + "\" is not true or false: " + value.dump());
+                issues.push_back("\"" + field + "\" is not true or false: " + JsonExcerpt(value));
             } else {
                 *flag = value.get<bool>();
             }
@@ -112,7 +111,7 @@ bool ParseEntry(const nlohmann::json& entry, InputAxisSettings& axis, std::strin
             const auto parsed =
                 value.is_string() ? ParseMouseAxis(value.get<std::string>()) : std::nullopt;
             if (!parsed) {
-                issues.push_back("\"axis\" is not x, y or wheel: " + value.dump());
+                issues.push_back("\"axis\" is not x, y or wheel: " + JsonExcerpt(value));
             } else {
                 axis.mouseAxis = *parsed;
             }
@@ -128,11 +127,13 @@ bool ParseEntry(const nlohmann::json& entry, InputAxisSettings& axis, std::strin
 
 std::optional<InputSettingsParse>
 ParseInputSettings(std::string_view json, std::string_view sourceName, std::string& error) {
-    const nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
-    if (root.is_discarded()) {
-        error = std::string(sourceName) + ": not valid JSON";
+    std::string why;
+    const std::optional<Json> parsed = ParseJson(json, why);
+    if (!parsed) {
+        error = std::string(sourceName) + ": " + why;
         return std::nullopt;
     }
+    const Json& root = *parsed;
     if (!root.is_object() || !root.contains("axes") || !root["axes"].is_array()) {
         error = std::string(sourceName) + ": expected an object with an \"axes\" list";
         return std::nullopt;

@@ -4,10 +4,16 @@
 //   "TNAV", format u32, input hash u64, payload hash u64, payload size u64, then the payload:
 //   orig 3 x f32, tileWidth f32, tileHeight f32, maxTiles i32, maxPolys i32, tile count u32,
 //   and per tile its size u32 and its bytes.
-// The payload hash guards Detour, which trusts tile data, against a damaged file.
+// The payload hash catches a damaged file; every tile is also checked against Detour's layout
+// before Detour sees it, since a file edited on purpose can match its hash.
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
 
 #include "engine/base/format.h"
@@ -83,7 +89,218 @@ std::vector<unsigned char> Payload(const NavMeshData& data) {
     return std::move(w.buffer);
 }
 
-bool ParsePayload(const unsigned char* bytes, std::size_t size, NavMeshData& data) {
+// The largest layout our builds make (14 tile bits); a larger one is a damaged file, and Detour
+// would allocate its tile table before looking at a single tile.
+constexpr std::int32_t kMaxTiles = 1 << 14;
+// Tile coordinates stay far from int overflow when Detour looks at a tile's neighbours.
+constexpr int kMaxTileCoordinate = 1 << 20;
+// Positions within a thousand kilometres keep Detour's squared distances finite (an infinite
+// one leaves its nearest-edge search without an edge); tiles of a quarter metre or more keep
+// the tile grid of a query small and its cell numbers inside an int.
+constexpr float kMaxCoordinate = 1e6f;
+constexpr float kMinTileSize = 0.25f;
+constexpr float kMaxTileSize = 1e5f;
+// Detour quantises positions inside a tile to 16 bits for its search tree.
+constexpr float kMaxQuantised = 65535.0f;
+
+bool Finite(const float* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i]) || std::abs(values[i]) > kMaxCoordinate) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TileSize(float size) {
+    return size >= kMinTileSize && size <= kMaxTileSize; // false for NaN
+}
+
+std::size_t Align4(std::size_t size) {
+    return (size + 3) & ~std::size_t{3};
+}
+
+// Reads the index-th T of a tile section; the caller has checked that it lies inside the tile.
+template <class T>
+T Item(const unsigned char* section, std::size_t index) {
+    T item;
+    std::memcpy(&item, section + index * sizeof(T), sizeof(T));
+    return item;
+}
+
+bool CheckLayout(const dtNavMeshParams& params, std::string& why) {
+    if (!Finite(params.orig, 3) || !TileSize(params.tileWidth) || !TileSize(params.tileHeight)) {
+        why = "the mesh origin or tile size is out of bounds";
+        return false;
+    }
+    if (params.maxTiles <= 0 || params.maxTiles > kMaxTiles || params.maxPolys <= 0) {
+        why =
+            StringFormat("a layout of {0} tiles of {1} polygons", params.maxTiles, params.maxPolys);
+        return false;
+    }
+    return true;
+}
+
+// Detour's addTile and its queries trust every count and index in a tile: they size the tile's
+// sections from the header without looking at the data size, and follow polygon corners,
+// neighbours, detail triangles, tree nodes and off-mesh links without bounds. This checks all
+// of them against the tile's bytes, so that whatever passes is safe to hand over.
+bool CheckTile(const std::vector<unsigned char>& tile, int maxPolys, std::string& why) {
+    const auto fail = [&why](std::string reason) {
+        why = std::move(reason);
+        return false;
+    };
+    if (tile.size() < sizeof(dtMeshHeader) || tile.size() > static_cast<std::size_t>(INT_MAX)) {
+        return fail(StringFormat("a tile of {0} bytes", tile.size()));
+    }
+    dtMeshHeader h;
+    std::memcpy(&h, tile.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) {
+        return fail("a tile that is not Detour tile data of this version");
+    }
+    if (std::abs(h.x) > kMaxTileCoordinate || std::abs(h.y) > kMaxTileCoordinate || h.layer < 0 ||
+        h.layer > 255) {
+        return fail(StringFormat("a tile at ({0}, {1}, layer {2})", h.x, h.y, h.layer));
+    }
+    const int counts[] = {h.polyCount,       h.vertCount,       h.maxLinkCount,
+                          h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                          h.bvNodeCount,     h.offMeshConCount, h.offMeshBase};
+    for (const int count : counts) {
+        if (count < 0 || count > static_cast<int>(tile.size())) {
+            return fail(StringFormat("a tile count of {0} in {1} bytes", count, tile.size()));
+        }
+    }
+    // Detour writes the last link before it looks at anything else.
+    if (h.polyCount == 0 || h.polyCount > maxPolys || h.maxLinkCount == 0) {
+        return fail(
+            StringFormat("a tile of {0} polygons and {1} links", h.polyCount, h.maxLinkCount));
+    }
+    // Ground polygons first, each with its detail mesh, then one polygon per off-mesh link.
+    if (h.offMeshBase + h.offMeshConCount != h.polyCount || h.detailMeshCount != h.offMeshBase) {
+        return fail("a tile whose polygon, detail and off-mesh counts disagree");
+    }
+    const float headerFloats[] = {
+        h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bvQuantFactor, h.bmin[0],
+        h.bmin[1],        h.bmin[2],        h.bmax[0],       h.bmax[1],       h.bmax[2]};
+    if (!Finite(headerFloats, std::size(headerFloats))) {
+        return fail("a tile with a size that is not finite");
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const float extent = h.bmax[axis] - h.bmin[axis];
+        if (extent < 0 || (h.bvNodeCount > 0 &&
+                           (h.bvQuantFactor <= 0 || extent * h.bvQuantFactor > kMaxQuantised))) {
+            return fail("a tile whose bounds do not fit its search tree");
+        }
+    }
+
+    const unsigned char* const base = tile.data();
+    std::size_t offset = Align4(sizeof(dtMeshHeader));
+    const auto section = [&offset, base](std::size_t bytes) {
+        const unsigned char* start = base + offset;
+        offset += Align4(bytes);
+        return start;
+    };
+    const std::size_t sectionsEnd =
+        Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * h.vertCount) +
+        Align4(sizeof(dtPoly) * h.polyCount) + Align4(sizeof(dtLink) * h.maxLinkCount) +
+        Align4(sizeof(dtPolyDetail) * h.detailMeshCount) +
+        Align4(sizeof(float) * 3 * h.detailVertCount) + Align4(4 * h.detailTriCount) +
+        Align4(sizeof(dtBVNode) * h.bvNodeCount) +
+        Align4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
+    if (sectionsEnd > tile.size()) {
+        return fail(
+            StringFormat("a tile of {0} bytes whose header needs {1}", tile.size(), sectionsEnd));
+    }
+    const unsigned char* const verts = section(sizeof(float) * 3 * h.vertCount);
+    const unsigned char* const polys = section(sizeof(dtPoly) * h.polyCount);
+    section(sizeof(dtLink) * h.maxLinkCount); // Detour fills in the links itself
+    const unsigned char* const details = section(sizeof(dtPolyDetail) * h.detailMeshCount);
+    const unsigned char* const detailVerts = section(sizeof(float) * 3 * h.detailVertCount);
+    const unsigned char* const detailTris = section(4 * h.detailTriCount);
+    const unsigned char* const nodes = section(sizeof(dtBVNode) * h.bvNodeCount);
+    const unsigned char* const links = section(sizeof(dtOffMeshConnection) * h.offMeshConCount);
+
+    for (int i = 0; i < h.vertCount * 3; ++i) {
+        const float coordinate = Item<float>(verts, static_cast<std::size_t>(i));
+        if (!Finite(&coordinate, 1)) {
+            return fail("a tile vertex out of bounds");
+        }
+    }
+    for (int i = 0; i < h.detailVertCount * 3; ++i) {
+        const float coordinate = Item<float>(detailVerts, static_cast<std::size_t>(i));
+        if (!Finite(&coordinate, 1)) {
+            return fail("a tile detail vertex out of bounds");
+        }
+    }
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly poly = Item<dtPoly>(polys, static_cast<std::size_t>(i));
+        const bool offMesh = i >= h.offMeshBase;
+        const unsigned char type = offMesh ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND;
+        const bool shaped = offMesh ? poly.vertCount == 2
+                                    : poly.vertCount >= 3 && poly.vertCount <= DT_VERTS_PER_POLYGON;
+        if (poly.getType() != type || !shaped) {
+            return fail(StringFormat("polygon {0} of a tile has {1} corners or the wrong type", i,
+                                     poly.vertCount));
+        }
+        for (int j = 0; j < poly.vertCount; ++j) {
+            const unsigned short neighbour = poly.neis[j];
+            const bool outward = (neighbour & DT_EXT_LINK) != 0;
+            if (poly.verts[j] >= h.vertCount || (outward && (neighbour & ~DT_EXT_LINK) > 7) ||
+                (!outward && neighbour > h.polyCount)) {
+                return fail(StringFormat("polygon {0} of a tile names a corner or neighbour "
+                                         "that is not there",
+                                         i));
+            }
+        }
+        if (offMesh) {
+            continue;
+        }
+        const dtPolyDetail detail = Item<dtPolyDetail>(details, static_cast<std::size_t>(i));
+        if (std::uint64_t{detail.vertBase} + detail.vertCount >
+                static_cast<std::uint64_t>(h.detailVertCount) ||
+            std::uint64_t{detail.triBase} + detail.triCount >
+                static_cast<std::uint64_t>(h.detailTriCount)) {
+            return fail(StringFormat("the detail mesh of polygon {0} lies outside its tile", i));
+        }
+        // Detour's nearest-edge search needs a triangle edge on the polygon's outline.
+        bool outline = false;
+        for (unsigned t = 0; t < detail.triCount; ++t) {
+            const unsigned char* corner = detailTris + (std::size_t{detail.triBase} + t) * 4;
+            for (int k = 0; k < 3; ++k) {
+                if (corner[k] >= poly.vertCount + detail.vertCount) {
+                    return fail(StringFormat("a detail triangle of polygon {0} names a corner "
+                                             "that is not there",
+                                             i));
+                }
+                outline = outline || ((corner[3] >> (k * 2)) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+            }
+        }
+        if (!outline) {
+            return fail(StringFormat("the detail mesh of polygon {0} has no outline edge", i));
+        }
+    }
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        const int index = Item<dtBVNode>(nodes, static_cast<std::size_t>(i)).i;
+        // A leaf names a polygon; an inner node, as -index, how many nodes its subtree spans.
+        const bool sound =
+            index >= 0 ? index < h.polyCount : index != INT_MIN && -index <= h.bvNodeCount - i;
+        if (!sound) {
+            return fail(StringFormat("node {0} of a tile's search tree is out of bounds", i));
+        }
+    }
+    for (int i = 0; i < h.offMeshConCount; ++i) {
+        const dtOffMeshConnection link =
+            Item<dtOffMeshConnection>(links, static_cast<std::size_t>(i));
+        if (link.poly != h.offMeshBase + i || !Finite(link.pos, 6) || !Finite(&link.rad, 1) ||
+            link.rad < 0) {
+            return fail(StringFormat("off-mesh link {0} of a tile is out of bounds", i));
+        }
+    }
+    return true;
+}
+
+bool ParsePayload(const unsigned char* bytes, std::size_t size, NavMeshData& data,
+                  std::string& why) {
     Reader r(bytes, size);
     std::int32_t maxTiles = 0;
     std::int32_t maxPolys = 0;
@@ -91,32 +308,46 @@ bool ParsePayload(const unsigned char* bytes, std::size_t size, NavMeshData& dat
     if (!r.Bytes(data.params.orig, sizeof(data.params.orig)) || !r.Value(data.params.tileWidth) ||
         !r.Value(data.params.tileHeight) || !r.Value(maxTiles) || !r.Value(maxPolys) ||
         !r.Value(tileCount)) {
+        why = "the mesh layout is cut short";
         return false;
     }
     data.params.maxTiles = maxTiles;
     data.params.maxPolys = maxPolys;
-    if (maxTiles <= 0 || maxPolys <= 0 || tileCount > static_cast<std::uint32_t>(maxTiles)) {
+    if (!CheckLayout(data.params, why)) {
+        return false;
+    }
+    if (tileCount > static_cast<std::uint32_t>(maxTiles)) {
+        why = StringFormat("{0} tiles in a layout of {1}", tileCount, maxTiles);
         return false;
     }
     data.tiles.clear();
     for (std::uint32_t i = 0; i < tileCount; ++i) {
         std::uint32_t tileSize = 0;
         if (!r.Value(tileSize) || tileSize > size) {
+            why = "a tile is cut short";
             return false;
         }
         std::vector<unsigned char> tile(tileSize);
         if (!r.Bytes(tile.data(), tile.size())) {
+            why = "a tile is cut short";
+            return false;
+        }
+        if (!CheckTile(tile, maxPolys, why)) {
             return false;
         }
         data.tiles.push_back(std::move(tile));
     }
-    return r.done();
+    if (!r.done()) {
+        why = "bytes follow the last tile";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
 NavCacheRead ReadNavMeshCache(const std::filesystem::path& file, std::uint64_t hash,
-                              NavMeshData& data) {
+                              NavMeshData& data, std::string& why) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
         return NavCacheRead::Missing;
@@ -125,6 +356,7 @@ NavCacheRead ReadNavMeshCache(const std::filesystem::path& file, std::uint64_t h
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                            std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
+        why = "it cannot be read";
         return NavCacheRead::Damaged;
     }
     Reader header(bytes.data(), bytes.size());
@@ -136,6 +368,7 @@ NavCacheRead ReadNavMeshCache(const std::filesystem::path& file, std::uint64_t h
     if (!header.Bytes(magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(magic)) != 0 ||
         !header.Value(format) || !header.Value(inputHash) || !header.Value(payloadHash) ||
         !header.Value(payloadSize)) {
+        why = "it is not a navigation cache";
         return NavCacheRead::Damaged;
     }
     if (format != kFormat || inputHash != hash) {
@@ -144,9 +377,11 @@ NavCacheRead ReadNavMeshCache(const std::filesystem::path& file, std::uint64_t h
     const unsigned char* payload = bytes.data() + kHeaderSize;
     if (payloadSize != bytes.size() - kHeaderSize ||
         HashBytes(payload, payloadSize) != payloadHash) {
+        why = "its checksum does not match";
         return NavCacheRead::Damaged;
     }
-    return ParsePayload(payload, payloadSize, data) ? NavCacheRead::Loaded : NavCacheRead::Damaged;
+    return ParsePayload(payload, payloadSize, data, why) ? NavCacheRead::Loaded
+                                                         : NavCacheRead::Damaged;
 }
 
 bool WriteNavMeshCache(const std::filesystem::path& file, std::uint64_t hash,

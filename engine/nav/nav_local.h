@@ -76,8 +76,10 @@ std::uint64_t HashNavMeshInputs(std::span<const NavMeshBuildSource> sources,
                                 const NavMeshBuildSettings& settings);
 
 enum class NavCacheRead { Loaded, Missing, Stale, Damaged };
+// Loaded only when every tile has passed a check of all its counts and indices, so Detour can
+// take it; Damaged, with the reason in `why`, otherwise.
 NavCacheRead ReadNavMeshCache(const std::filesystem::path& file, std::uint64_t hash,
-                              NavMeshData& data);
+                              NavMeshData& data, std::string& why);
 // Writes through a temporary file, so a crash never leaves half a cache behind.
 bool WriteNavMeshCache(const std::filesystem::path& file, std::uint64_t hash,
                        const NavMeshData& data);

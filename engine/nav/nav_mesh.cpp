@@ -273,7 +273,8 @@ NavMeshBuildStatus NavMesh::BuildCached(std::span<const NavMeshBuildSource> sour
     const NavMeshBuildSettings resolved = ResolveSettings(settings);
     const std::uint64_t hash = HashNavMeshInputs(sources, resolved);
     NavMeshData cached;
-    switch (ReadNavMeshCache(cacheFile, hash, cached)) {
+    std::string why;
+    switch (ReadNavMeshCache(cacheFile, hash, cached, why)) {
     case NavCacheRead::Loaded:
         if (state.Install(cached, resolved)) {
             state.NotifyAgents();
@@ -286,7 +287,8 @@ NavMeshBuildStatus NavMesh::BuildCached(std::span<const NavMeshBuildSource> sour
         Log(StringFormat("Navigation cache {0} is out of date; rebuilding", cacheFile.string()));
         break;
     case NavCacheRead::Damaged:
-        LogWarning(StringFormat("Navigation cache {0} is damaged; rebuilding", cacheFile.string()));
+        LogWarning(StringFormat("Navigation cache {0} is damaged ({1}); rebuilding",
+                                cacheFile.string(), why));
         break;
     case NavCacheRead::Missing:
         break;

@@ -141,7 +141,8 @@ Object* LoadMaterial(const std::string& path, const std::filesystem::path&) {
 }
 
 // A sprite file: {"texture": "sprites/ui/Panel.png", "pivot": [0.5, 0.5], "pixelsPerUnit": 100}.
-// The sprite covers the whole texture; pivot and pixels per unit are optional.
+// The sprite covers the whole texture and takes the file's name; pivot and pixels per unit are
+// optional.
 Object* LoadSprite(const std::string& path, const std::filesystem::path&) {
     std::string error;
     const std::optional<Json> file = ReadContentJson(path, error);
@@ -162,7 +163,12 @@ Object* LoadSprite(const std::string& path, const std::filesystem::path&) {
     const float pixelsPerUnit = file->value("pixelsPerUnit", 100.0f);
     const Rect whole(0, 0, static_cast<float>(texture->width()),
                      static_cast<float>(texture->height()));
-    return Sprite::Create(texture, whole, pivot, pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f);
+    Sprite* sprite =
+        Sprite::Create(texture, whole, pivot, pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f);
+    // Named after its file, as pictures are, so that logs and dumps say which one it is.
+    if (sprite)
+        sprite->SetName(std::filesystem::path(path).stem().string());
+    return sprite;
 }
 
 const AssetLoaderRegistration kPrimitives(".primitive", &LoadPrimitive);

@@ -71,8 +71,14 @@ TEST_F(ServicesRun, WithTheDefaultServicesNothingGoesOutAndAnalyticsAreWritten) 
     for (std::string line; std::getline(lines, line);) {
         events.push_back(nlohmann::ordered_json::parse(line));
     }
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]["name"], "MainMenu");
+    // The run goes from the launch scene through the logo to the menu: the scene funnel reports
+    // the menu as the launch scene starts and again as the menu loads, where the menu's own
+    // recorder reports it too.
+    std::vector<std::string> names;
+    for (const auto& event : events) {
+        names.push_back(event["name"]);
+    }
+    ASSERT_EQ(names, (std::vector<std::string>{"MainMenu", "MainMenu", "EnteredMainMenu"}));
     EXPECT_TRUE(events[0]["parameters"].is_object() && events[0]["parameters"].empty());
     EXPECT_LT(events[0]["gameTime"].get<double>(), 0.1);
     EXPECT_TRUE(events[0]["wallTime"].is_string());

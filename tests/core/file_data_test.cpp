@@ -70,6 +70,28 @@ TEST_F(FileDataTest, UnreadableFilesGiveDefaultsWithALine) {
     EXPECT_EQ(capture.Count(engine::LogLevel::Error), 2);
 }
 
+// Files in the data folder can be anything: a value nested far too deep, or a megabyte of it.
+TEST_F(FileDataTest, DeepOrHugeFilesGiveDefaultsWithAShortLine) {
+    const FileData files("saves");
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string huge = "\"" + std::string(1000000, 'x') + "\"";
+    for (const std::string& value : {deep, huge}) {
+        SCOPED_TRACE(value.substr(0, 3));
+        const engine::LogCapture lines;
+        engine::DataFiles().WriteText("saves/best.json",
+                                      R"({"level": "L", "points": )" + value + "}");
+        EXPECT_EQ(files.Load<Score>("best").points, 0);
+        engine::DataFiles().WriteText("saves/all.json",
+                                      R"({"Items": [{"points": )" + value + "}]}");
+        const std::vector<Score> all = files.LoadArray<Score>("all").value_or(std::vector<Score>{});
+        EXPECT_TRUE(all.empty() || all[0].points == 0);
+        ASSERT_FALSE(lines.records().empty());
+        for (const engine::LogRecord& line : lines.records()) {
+            EXPECT_LT(line.message.size(), 400u) << line.message.substr(0, 200);
+        }
+    }
+}
+
 TEST(JsonArrayTest, WrapsItemsInOneMember) {
     EXPECT_EQ(JsonArray::ToJson(std::vector<int>{1, 2}, false), R"({"Items":[1,2]})");
     EXPECT_EQ(JsonArray::FromJson<int>(R"({"Items":[3,4]})"), (std::vector<int>{3, 4}));

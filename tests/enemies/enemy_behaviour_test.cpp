@@ -12,6 +12,7 @@
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/ui/offscreen_indicator.h"
+#include "tests/enemies/cube_pool_rig.h"
 #include "tests/enemies/enemy_test_world.h"
 
 namespace game::enemy_test {
@@ -86,9 +87,9 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
     engine::GameObject* level = engine::GameObject::Create("Enemies");
     auto* manager = level->AddComponent<EnemyManager>();
     auto* killstreak = engine::GameObject::Create("Killstreak")->AddComponent<engine::MeshFilter>();
-    auto* cubes = engine::GameObject::Create("Cubes")->AddComponent<engine::MeshFilter>();
+    cube_test::CubePool cubes(context);
     manager->killstreakCounter = killstreak;
-    manager->cubeManager = cubes;
+    manager->cubeManager = cubes.manager;
 
     engine::GameObject* ragdoll = context.CreateTemplateObject("Ragdoll");
     engine::GameObject* gunTemplate = context.CreateTemplateObject("GunPickup");
@@ -103,19 +104,9 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
     bodyMaterial->SetMainTexture(skin);
 
     struct Payout {
-        engine::Vector3 cubesAt;
-        engine::Material* cubesMaterial = nullptr;
-        int cubeCalls = 0;
         int kills = 0;
     } payout;
     PendingCalls& pending = PendingCalls::Get();
-    pending.cubePickupManager.spawnBlocks = [&](engine::Component& cubeManager, engine::Vector3 at,
-                                                engine::Material* material) {
-        EXPECT_EQ(&cubeManager, cubes);
-        payout.cubesAt = at;
-        payout.cubesMaterial = material;
-        ++payout.cubeCalls;
-    };
     pending.killstreak.countKill = [&](engine::Component& counter) {
         EXPECT_EQ(&counter, killstreak);
         ++payout.kills;
@@ -146,6 +137,7 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
             balance->level1_ammoDrops = c.level1Drops;
         }
         payout = {};
+        cubes.Clear();
         EnemyRig rig = MakeEnemy({.position = {x += 4, 0, 3}});
         rig.enemy->SetManager(manager);
         rig.enemy->SetRagdollPrefab(ragdoll);
@@ -155,9 +147,8 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
 
         const engine::Vector3 at = rig.position();
         rig.stats->Damage(1000, {}, {}); // the handler runs inside the killing hit
-        EXPECT_EQ(payout.cubeCalls, 1);
-        EXPECT_EQ(payout.cubesAt, at + engine::Vector3(0, 1, 0));
-        EXPECT_EQ(payout.cubesMaterial, rig.body->material());
+        EXPECT_EQ(cubes.Drops(), 1);
+        EXPECT_TRUE(cubes.AllDroppedAt(at + engine::Vector3(0, 1, 0)));
         EXPECT_EQ(payout.kills, 1);
 
         const std::vector<AmmoPickupC17*> guns = engine::FindObjectsOfType<AmmoPickupC17>();

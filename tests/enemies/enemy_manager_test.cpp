@@ -4,10 +4,11 @@
 
 #include "core/camera_kick.h"
 #include "core/fps_player.h"
-#include "core/pending_calls.h"
+#include "core/locator.h"
 #include "enemies/enemy_weapon.h"
 #include "engine/render/camera.h"
 #include "engine/ui/offscreen_indicator.h"
+#include "tests/enemies/cube_pool_rig.h"
 #include "tests/enemies/enemy_test_world.h"
 
 namespace game::enemy_test {
@@ -92,11 +93,12 @@ TEST_F(EnemyManagerTest, WithoutAPlayerTheEnemiesGetTheirManagerButNoTarget) {
 }
 
 TEST_F(EnemyManagerTest, TheCubeManagerComesFromTheRegistryWhenNotSetOnTheObject) {
-    auto* pool = engine::GameObject::Create("Cubes")->AddComponent<engine::MeshFilter>();
-    PendingCalls::Get().cubePickupManager.find = [&]() -> engine::Component* { return pool; };
+    if (!Locator::Exists())
+        engine::GameObject::Create("Locator")->AddComponent<Locator>();
+    cube_test::CubePool cubes(context);
     auto* manager = engine::GameObject::Create("Enemies")->AddComponent<EnemyManager>();
     context.Step(kFrame);
-    EXPECT_EQ(manager->CubeManager().get(), pool);
+    EXPECT_EQ(manager->CubeManager().get(), cubes.manager);
 }
 
 TEST_F(EnemyManagerTest, AssignEnemySendsItsEnemyStraightAtThePlayerOfTheMainCamera) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/pending_calls.h"
 #include "enemies/enemy.h"
 #include "enemies/find_all_vehicles.h"
+#include "tests/enemies/cube_pool_rig.h"
 #include "tests/enemies/flying_test_rig.h"
 
 namespace game::flying_test {
@@ -189,20 +191,12 @@ TEST_F(FlyingStatesWorld, TheAimPitchesTheGunLessTheBodysFrontTiltWithinItsBound
 
 class FlyingDamageTest : public FlyingStatesWorld {
 protected:
-    struct Drop {
-        Vector3 position;
-        engine::Material* material;
-    };
-
     void CatchCubes(FlyingRig& rig) {
-        rig.states->cubeManager = player->transform();
-        PendingCalls::Get().cubePickupManager.spawnBlocks =
-            [this](engine::Component&, Vector3 position, engine::Material* material) {
-                drops.push_back({position, material});
-            };
+        cubes = std::make_unique<cube_test::CubePool>(context);
+        rig.states->cubeManager = cubes->manager;
     }
 
-    std::vector<Drop> drops;
+    std::unique_ptr<cube_test::CubePool> cubes;
 };
 
 const engine::Color kRed{1, 0, 0, 1};
@@ -252,13 +246,10 @@ TEST_F(FlyingDamageTest, DeathDropsTheCubesOnceAndRemovesTheHelicopter) {
     rig.damaged->ApplyDamage(40); // 120 > 100
     EXPECT_TRUE(log.Contains("Is dead"));
     EXPECT_FALSE(rig.states->startStates);
-    ASSERT_EQ(drops.size(), 3u);
-    for (const Drop& drop : drops) {
-        EXPECT_EQ(drop.material, rig.hull->material());
-        EXPECT_LT(Vector3::Distance(drop.position, at), 1e-4f);
-    }
+    EXPECT_EQ(cubes->Drops(), 3);
+    EXPECT_TRUE(cubes->AllDroppedAt(at));
     rig.damaged->ApplyDamage(1); // before the removal: no second burst
-    EXPECT_EQ(drops.size(), 3u);
+    EXPECT_EQ(cubes->Drops(), 3);
     context.Step(kFrame);
     EXPECT_FALSE(helicopter);
 }

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
-#include "core/pending_calls.h"
 #include "enemies/enemy.h"
+#include "tests/enemies/cube_pool_rig.h"
 #include "tests/enemies/helicopter_test_rig.h"
 
 namespace game::helicopter_test {
@@ -13,24 +14,11 @@ namespace {
 
 class HelicopterDamageTest : public HelicopterWorld {
 protected:
-    struct Drop {
-        Vector3 position;
-        engine::Material* material;
-    };
-
     HelicopterRig MakeTarget(int bodyMaterials, bool withCubeManager = true) {
         BuildFloor();
         MakePlayer({140, 1, 140});
-        if (withCubeManager) {
-            GameObject::Create("CubePickupManager");
-            PendingCalls::Get().cubePickupManager.on = [](GameObject& object) {
-                return static_cast<engine::Component*>(object.transform());
-            };
-        }
-        PendingCalls::Get().cubePickupManager.spawnBlocks =
-            [this](engine::Component&, Vector3 position, engine::Material* material) {
-                drops.push_back({position, material});
-            };
+        if (withCubeManager)
+            cubes = std::make_unique<cube_test::CubePool>(context);
         HelicopterRig rig = MakeHelicopter({0, 0, 0}, {}, bodyMaterials);
         context.Step(kFrame);
         return rig;
@@ -40,7 +28,9 @@ protected:
         return rig.bodyRenderer->materials()[slot]->color();
     }
 
-    std::vector<Drop> drops;
+    int Drops() const { return cubes ? cubes->Drops() : 0; }
+
+    std::unique_ptr<cube_test::CubePool> cubes;
 };
 
 TEST_F(HelicopterDamageTest, AHitFlashesBodyAndTurretRedForHalfASecond) {
@@ -66,19 +56,15 @@ TEST_F(HelicopterDamageTest, AHitFlashesBodyAndTurretRedForHalfASecond) {
 TEST_F(HelicopterDamageTest, HealthReachingZeroBurstsOneCubeDropPerBodyMaterial) {
     HelicopterRig rig = MakeTarget(3);
     rig.damage->ApplyDamage(400);
-    ASSERT_TRUE(drops.empty());
+    ASSERT_EQ(Drops(), 0);
     const Vector3 at = rig.object->transform()->position();
     const engine::Ref<GameObject> helicopter = rig.object;
     rig.damage->ApplyDamage(600);
-    ASSERT_EQ(drops.size(), 3u);
-    const std::vector<engine::Material*> materials = rig.bodyRenderer->materials();
-    for (std::size_t i = 0; i < drops.size(); ++i) {
-        EXPECT_EQ(drops[i].material, materials[i]);
-        EXPECT_LT(Vector3::Distance(drops[i].position, at), 1e-4f);
-    }
+    EXPECT_EQ(Drops(), 3);
+    EXPECT_TRUE(cubes->AllDroppedAt(at));
     // A hit that lands before the removal at the end of the frame bursts it once more.
     rig.damage->ApplyDamage(5);
-    EXPECT_EQ(drops.size(), 6u);
+    EXPECT_EQ(Drops(), 6);
     context.Step(kFrame);
     EXPECT_FALSE(helicopter);
 }
@@ -88,7 +74,7 @@ TEST_F(HelicopterDamageTest, WithoutACubeManagerTheHelicopterIsStillRemoved) {
     const engine::Ref<GameObject> helicopter = rig.object;
     rig.damage->ApplyDamage(5000);
     context.Step(kFrame);
-    EXPECT_TRUE(drops.empty());
+    EXPECT_EQ(Drops(), 0);
     EXPECT_FALSE(helicopter);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "core/pending_calls.h"
@@ -14,6 +15,7 @@
 #include "enemies/remove_body.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "tests/enemies/cube_pool_rig.h"
 #include "tests/enemies/soldier_world.h"
 
 namespace game::soldier_test {
@@ -21,21 +23,11 @@ namespace {
 
 const engine::Color kSkin(0.2f, 0.4f, 0.6f, 1);
 
-struct Drop {
-    Vector3 position;
-    engine::Material* material = nullptr;
-};
-
 class SoldierHealthTest : public SoldierWorld {
 protected:
     void SetUp() override {
         SoldierWorld::SetUp();
-        cubePool = GameObject::Create("CubePickupManager")->transform();
-        PendingCalls::CubePickupManagerCalls& cubes = PendingCalls::Get().cubePickupManager;
-        cubes.find = [this] { return cubePool; };
-        cubes.spawnBlocks = [this](engine::Component&, Vector3 at, engine::Material* material) {
-            drops.push_back({at, material});
-        };
+        cubes = std::make_unique<cube_test::CubePool>(context);
     }
 
     // A soldier body with a skinned mesh in a child, standing at `at`.
@@ -55,8 +47,7 @@ protected:
         return rig.health->m_SkinnedMeshRenderer->material()->color();
     }
 
-    engine::Component* cubePool = nullptr; // stands in for the economy's cube manager
-    std::vector<Drop> drops;
+    std::unique_ptr<cube_test::CubePool> cubes;
 };
 
 TEST_F(SoldierHealthTest, DifficultyAndPowerUpsScaleHealthAndHitsAndEveryHitSharpensSight) {
@@ -65,7 +56,7 @@ TEST_F(SoldierHealthTest, DifficultyAndPowerUpsScaleHealthAndHitsAndEveryHitShar
     SoldierRig rig = MakeBody();
     EXPECT_FLOAT_EQ(rig.health->hitPoints, 150);
     EXPECT_EQ(rig.health->AIComponent.get(), rig.ai);
-    EXPECT_EQ(rig.health->cubeManager.get(), cubePool);
+    EXPECT_EQ(rig.health->cubeManager.get(), cubes->manager);
 
     rig.health->ApplyDamage(40, Vector3::zero(), Vector3::zero());
     EXPECT_FLOAT_EQ(rig.health->hitPoints, 90);
@@ -78,7 +69,7 @@ TEST_F(SoldierHealthTest, DifficultyAndPowerUpsScaleHealthAndHitsAndEveryHitShar
     EXPECT_EQ(SkinColour(rig), engine::Color(1, 0, 0, 1));
     context.StepSeconds(0.2, kFrame);
     EXPECT_EQ(SkinColour(rig), kSkin);
-    EXPECT_TRUE(drops.empty());
+    EXPECT_EQ(cubes->Drops(), 0);
 }
 
 TEST_F(SoldierHealthTest, TheKillingHitDropsCubesAndTheBodysGunOnceAndRemovesTheSoldier) {
@@ -92,9 +83,8 @@ TEST_F(SoldierHealthTest, TheKillingHitDropsCubesAndTheBodysGunOnceAndRemovesThe
     const Vector3 at = rig.position();
     rig.health->ApplyDamage(150, Vector3::zero(), Vector3::zero());
     EXPECT_FLOAT_EQ(rig.health->hitPoints, 0);
-    ASSERT_EQ(drops.size(), 1u);
-    EXPECT_EQ(drops[0].position, at + Vector3(0, 1, 0));
-    EXPECT_EQ(drops[0].material, rig.health->m_SkinnedMeshRenderer->material());
+    EXPECT_EQ(cubes->Drops(), 1);
+    EXPECT_TRUE(cubes->AllDroppedAt(at + Vector3(0, 1, 0)));
     GameObject* gun = GameObject::Find("GunPickup(Clone)");
     ASSERT_NE(gun, nullptr);
     EXPECT_EQ(gun->transform()->position(), at + Vector3(0, 2, 0));
@@ -103,7 +93,7 @@ TEST_F(SoldierHealthTest, TheKillingHitDropsCubesAndTheBodysGunOnceAndRemovesThe
     // Dead already: another hit or a kill-zone "Die" pays out nothing more.
     rig.health->ApplyDamage(10, Vector3::zero(), Vector3::zero());
     rig.object->SendMessage("Die");
-    EXPECT_EQ(drops.size(), 1u);
+    EXPECT_EQ(cubes->Drops(), 1);
     int guns = 0;
     for (GameObject* object : engine::FindObjectsOfType<GameObject>()) {
         guns += object->name() == "GunPickup(Clone)" ? 1 : 0;

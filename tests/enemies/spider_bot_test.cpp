@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/explosive_object.h"
-#include "core/pending_calls.h"
+#include "core/locator.h"
 #include "core/stats.h"
 #include "enemies/spider_bot_controller.h"
 #include "engine/anim/animator.h"
@@ -17,6 +17,7 @@
 #include "engine/core/core.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
+#include "flow/point_system_manager.h"
 
 namespace game {
 
@@ -43,16 +44,7 @@ namespace {
 constexpr double kFrame = 0.02;
 constexpr float kThink = 0.5f; // s, timeBetweenCalls
 
-// A stand-in for the score service, which is not written yet: only its identity matters.
-class SpiderFakePointSystem : public engine::Behaviour {
-    TESSERA_TYPE(SpiderFakePointSystem, engine::Behaviour)
-public:
-    bool levelEndTriggered = false;
-};
-
 } // namespace
-
-TESSERA_REFLECT(SpiderFakePointSystem) {}
 
 namespace {
 
@@ -129,23 +121,16 @@ protected:
     // Steps to just past the next think (25 frames of 0.02 s from the last one).
     void StepToThink() { context.StepFrames(static_cast<int>(kThink / kFrame) + 1, kFrame); }
 
-    void CountExplosionRoutines(bool levelEnded) {
-        PendingCalls::PointSystemManagerCalls& score = PendingCalls::Get().pointSystemManager;
-        pointSystem =
-            engine::GameObject::Create("PointSystem")->AddComponent<SpiderFakePointSystem>();
+    // The level's score service, registered, with the level's end reached or not.
+    void MakeScore(bool levelEnded) {
+        if (!Locator::Exists())
+            engine::GameObject::Create("Locator")->AddComponent<Locator>();
+        pointSystem = engine::GameObject::Create("PointSystem")->AddComponent<PointSystemManager>();
         pointSystem->levelEndTriggered = levelEnded;
-        score.find = [this]() -> engine::Component* {
-            ++explosionRoutines;
-            return pointSystem;
-        };
-        score.levelEndTriggered = [](engine::Component& manager) {
-            return static_cast<SpiderFakePointSystem&>(manager).levelEndTriggered;
-        };
     }
 
     engine::Context context;
-    SpiderFakePointSystem* pointSystem = nullptr;
-    int explosionRoutines = 0;
+    PointSystemManager* pointSystem = nullptr;
 };
 
 TEST_F(SpiderBotTest, TakesItsOwnPartsAndThePlayerAsTarget) {
@@ -193,7 +178,7 @@ TEST_F(SpiderBotTest, FarPlayerLeavesItIdle) {
 }
 
 TEST_F(SpiderBotTest, WithinAttackRangeItJumpsAndExplodesHalfASecondLater) {
-    CountExplosionRoutines(false);
+    MakeScore(false);
     MakePlayer({0, 0, 1.9f});
     const SpiderRig rig = MakeSpider();
     context.Step(kFrame);
@@ -202,7 +187,6 @@ TEST_F(SpiderBotTest, WithinAttackRangeItJumpsAndExplodesHalfASecondLater) {
     EXPECT_FALSE(rig.spider->isAttacking);
     EXPECT_FALSE(rig.spider->doItOnce);
     EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("Jump"));
-    EXPECT_EQ(explosionRoutines, 1);
 
     context.StepFrames(20, kFrame); // 0.4 s after the jump
     EXPECT_FALSE(rig.explosive->detonated);
@@ -214,7 +198,7 @@ TEST_F(SpiderBotTest, WithinAttackRangeItJumpsAndExplodesHalfASecondLater) {
 }
 
 TEST_F(SpiderBotTest, ASecondApproachAfterAJumpNeverStartsASecondExplosion) {
-    CountExplosionRoutines(true); // the level has ended, so the spider survives to come back
+    MakeScore(true); // the level has ended, so the spider survives to come back
     engine::GameObject* player = MakePlayer({0, 0, 1.9f});
     const SpiderRig rig = MakeSpider();
     context.Step(kFrame);
@@ -231,13 +215,14 @@ TEST_F(SpiderBotTest, ASecondApproachAfterAJumpNeverStartsASecondExplosion) {
     StepToThink();
     EXPECT_EQ(rig.spider->spiderState, SpiderState::Attack);
     EXPECT_EQ(rig.probe->entered["Jump"], 2) << "it jumps again";
-    EXPECT_EQ(explosionRoutines, 1) << "but explodes only once";
+    EXPECT_FALSE(rig.spider->doItOnce) << "its one explosion is spent";
+    EXPECT_FALSE(rig.explosive->detonated);
 }
 
 TEST_F(SpiderBotTest, TheLevelEndDecidesWhetherTheJumpEndsInABlast) {
     struct Case {
         const char* name;
-        bool scoreService; // a stand-in score service answers
+        bool scoreService; // a score service is registered
         bool levelEnded;
         bool explodes;
         bool warns;
@@ -252,7 +237,7 @@ TEST_F(SpiderBotTest, TheLevelEndDecidesWhetherTheJumpEndsInABlast) {
         engine::Context local;
         SpiderBotTest::SetUp();
         if (c.scoreService) {
-            CountExplosionRoutines(c.levelEnded);
+            MakeScore(c.levelEnded);
         }
         MakePlayer({0, 0, 1.9f});
         const SpiderRig rig = MakeSpider();
@@ -261,7 +246,6 @@ TEST_F(SpiderBotTest, TheLevelEndDecidesWhetherTheJumpEndsInABlast) {
         EXPECT_EQ(rig.probe->entered["Jump"], 1);
         EXPECT_EQ(rig.explosive->detonated, c.explodes);
         EXPECT_EQ(log.Contains("no PointSystemManager"), c.warns);
-        explosionRoutines = 0;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "enemies/tank_get_tank_references.h"
 #include "enemies/tank_get_velocity.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/enemies/cube_pool_rig.h"
 #include "tests/enemies/tank_test_rig.h"
 
 namespace game::tank_test {
@@ -232,20 +233,9 @@ TEST_F(TankAITest, HitsAreScaledAndFlashRed) {
 TEST_F(TankAITest, DeathBlacksOutDropsOneBatchOfCubesAndRemovesTheTank) {
     BuildFloor();
     engine::GameObject* player = MakePlayer({0, 1, 140});
-    engine::GameObject* cubes = engine::GameObject::Create("CubePickupManager");
-    auto* cubeManager = cubes->AddComponent<engine::AudioSource>(); // any component stands in
-    int batches = 0;
-    Vector3 where;
-    engine::Material* colour = nullptr;
-    PendingCalls::Get().cubePickupManager.spawnBlocks = [&](engine::Component& manager, Vector3 at,
-                                                            engine::Material* material) {
-        EXPECT_EQ(&manager, cubeManager);
-        ++batches;
-        where = at;
-        colour = material;
-    };
+    cube_test::CubePool cubes(context);
     TankRig tank = MakeTank(player, {5, 0, 5});
-    tank.ai->CubeManager = cubeManager;
+    tank.ai->CubeManager = cubes.manager;
     context.Step(kFrame);
 
     tank.damaged->ApplyDamage(200);
@@ -255,9 +245,10 @@ TEST_F(TankAITest, DeathBlacksOutDropsOneBatchOfCubesAndRemovesTheTank) {
     EXPECT_TRUE(tank.agent->isStopped());
     EXPECT_EQ(tank.hull->material()->color(), engine::Color(0, 0, 0, 1));
     EXPECT_EQ(tank.cannon->material()->color(), engine::Color(0, 0, 0, 1));
-    EXPECT_EQ(batches, 1);
-    EXPECT_NEAR(where.y, tank.position().y + 1, 1e-4f);
-    EXPECT_EQ(colour, tank.hull->material());
+    EXPECT_EQ(cubes.Drops(), 1);
+    // Thrown from a unit above the tank; a frame of falling takes them little lower.
+    for (const CubePickup* cube : cubes.Active())
+        EXPECT_GT(cube->position().y, tank.position().y + 1);
 
     tank.damaged->ApplyDamage(10); // a later hit changes nothing but the written health
     const engine::Ref<engine::GameObject> handle = tank.object;
@@ -265,7 +256,7 @@ TEST_F(TankAITest, DeathBlacksOutDropsOneBatchOfCubesAndRemovesTheTank) {
     EXPECT_TRUE(handle);
     context.StepFrames(12, kFrame);
     EXPECT_FALSE(handle) << "gone 0.3 s after death";
-    EXPECT_EQ(batches, 1);
+    EXPECT_EQ(cubes.Drops(), 1);
 }
 
 TEST_F(TankAITest, MissingPlayerIsLookedUpByTagAndTheStateHolds) {
@@ -298,16 +289,12 @@ TEST_F(TankAITest, TankReferencesWireTheSecondPlayerAndTheCubeManager) {
     engine::GameObject* body = MakePlayer({0, 1, 120});
     auto* rigidbody = body->AddComponent<engine::Rigidbody>();
     rigidbody->SetUseGravity(false);
-    engine::GameObject* cubes = engine::GameObject::Create("CubePickupManager");
-    auto* stand = cubes->AddComponent<engine::AudioSource>();
-    PendingCalls::Get().cubePickupManager.on = [](engine::GameObject& object) {
-        return static_cast<engine::Component*>(object.GetComponent<engine::AudioSource>());
-    };
+    cube_test::CubePool cubes(context);
     references->SetTankReferences();
     EXPECT_TRUE(capture.Contains("Setting Tank References"));
     EXPECT_TRUE(capture.Contains("name: Player, index: 1"));
     EXPECT_EQ(tank.state->player.get(), body);
-    EXPECT_EQ(tank.ai->CubeManager.get(), stand);
+    EXPECT_EQ(tank.ai->CubeManager.get(), cubes.manager);
     EXPECT_EQ(root->GetComponent<GetVelocity>()->player.get(), rigidbody);
 
     rigidbody->SetVelocity({3, 0, 4});

@@ -92,7 +92,8 @@ TEST(BackButtonService, OnlyTheLaunchSettingsPollTheKeyAndTheyDoBeforeAnyPopupOp
     engine::Context context;
     engine::SetConsoleLogging(false);
     engine::GameObject::Create("Locator")->AddComponent<Locator>();
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Menu"));
+    // An empty menu: the game's own "Menu" brings the launch settings object.
+    context.activeScene().SetName("Menu");
     context.Step(kFrame);
     const auto press = [&] {
         engine::InputFeed::KeyDown(engine::KeyCode::Escape);

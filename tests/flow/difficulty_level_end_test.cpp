@@ -13,6 +13,8 @@
 #include "engine/services/test_doubles.h"
 #include "flow/dynamic_difficulty_manager.h"
 #include "flow/enemy_counter.h"
+#include "flow/point_system_manager.h"
+#include "flow/result_screen_controller.h"
 #include "flow/time_manager.h"
 #include "tests/flow/ui_rig.h"
 
@@ -100,14 +102,6 @@ protected:
 };
 
 TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheResultScreen) {
-    int resultScreens = 0;
-    bool levelComplete = true;
-    PendingCalls& pending = PendingCalls::Get();
-    pending.pointSystemManager.triggerLevelEnd = [&]() -> std::optional<bool> {
-        return levelComplete;
-    };
-    pending.resultScreenController.open = [&] { return ++resultScreens > 0; };
-    pending.pointSystemManager.clearLevelComplete = [&] { levelComplete = false; };
     engine::RecordingAnalytics& analytics = engine::RecordingAnalytics::Install();
     const auto eventNames = [&analytics] {
         std::vector<std::string> names;
@@ -118,6 +112,13 @@ TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheR
     };
 
     Enter("Level1Linear", 2);
+    // The score and the result screen the level loads on top of itself.
+    auto* score = engine::GameObject::Create("PointSystem")->AddComponent<PointSystemManager>();
+    engine::GameObject* resultCanvas = engine::GameObject::Create("ResultCanvas");
+    resultCanvas->SetActive(false);
+    auto* screen =
+        engine::GameObject::Create("ResultScreen")->AddComponent<ResultScreenController>();
+    screen->parentCanvas = resultCanvas;
     auto* congrats = rig->info->gameObject()->AddComponent<WeaponImageSwap>();
     congrats->m_Index = 5;
     rig->info->m_CongratsWeaponImage = congrats;
@@ -157,12 +158,15 @@ TEST_F(DifficultyLevelEndTest, ClearingALinearLevelWritesRecordsOnceAndOpensTheR
     const engine::AnalyticsParameters counts = {
         {"NumberOfDeaths", 0}, {"NumberOfDeathWatches", 0}, {"NumberOfAmmoWatches", 0}};
     EXPECT_EQ(analytics.events[0].parameters, counts) << "no analytics facade: the counts are 0";
+    EXPECT_FALSE(resultCanvas->activeSelf()) << "the result screen waits 8 s";
 
     for (int i = 0; i < 420; ++i) { // 8.4 s
         context.Step(kFrame);
     }
-    EXPECT_EQ(resultScreens, 1);
-    EXPECT_FALSE(levelComplete);
+    EXPECT_TRUE(score->levelEndTriggered);
+    EXPECT_FALSE(score->doItOnce) << "the score's end-of-level bonuses are counted";
+    EXPECT_TRUE(resultCanvas->activeSelf());
+    EXPECT_FALSE(score->levelcomplete) << "the result screen opens once";
     EXPECT_FALSE(looking->activeSelf());
     EXPECT_EQ(difficulty->m_DifficultyIndex, 5); // raised once only
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"Level1Completed"}));

@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the scene and template loaders, in a fresh context each time.
+// Feeds arbitrary bytes to the scene and template loaders, in a fresh context each time, with
+// every engine component type and asset loader linked in and the game's content/ as the content
+// folder, so that entries naming its templates, materials and clips find them.
 // Whatever the text, they must log what is wrong and go on: never crash, throw or hang.
-// Run from the repository root so that entries naming the test templates find them.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/scene/scene.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace fuzz {
 
@@ -81,19 +83,8 @@ TESSERA_REFLECT(Everything) {
 } // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::SetConsoleLogging(false);
-        return true;
-    }();
-    (void)quiet;
-
-    engine::ContextOptions options;
-    options.contentRoot = "tests/data";
-    // Loading writes no data; a named folder spares a temporary one per input, which would
-    // be left behind when the fuzzer stops in the middle of an input.
-    options.dataFolder = (std::filesystem::temp_directory_path() / "tessera-fuzz-data").string();
-    engine::Context context(options);
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::Context context(fuzz::Options());
+    const std::string_view text = fuzz::Text(data, size);
 
     // As a scene file: build, activate, run a frame, write it back.
     if (std::optional<engine::SceneFile> file = engine::ParseSceneFile(text, "fuzz.json")) {

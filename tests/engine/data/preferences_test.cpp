@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -213,6 +214,161 @@ TEST(Preferences, UnreadableStoreIsMovedAsideAndAFreshOneStarts) {
         EXPECT_TRUE(capture.records().empty());
         EXPECT_EQ(BrokenCopies(folder.path()).size(), 1u);
     }
+}
+
+TEST(Preferences, DamagedStoreKeepsEveryKeyThatCanStillBeRead) {
+    const TempFolder folder;
+    const fs::path store = folder.path() / "prefs.sqlite";
+    constexpr int kKeys = 2000;
+    {
+        Preferences prefs(folder.path());
+        for (int i = 0; i < kKeys; ++i) {
+            prefs.SetInt(fmt::format("Key{:04}", i), i);
+        }
+        prefs.SetString("Name", "Zoë");
+    }
+    {
+        // A leaf page in the middle of the table: the keys on the others are intact.
+        std::fstream file(store, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(8 * 4096);
+        const std::string garbage(4096, '\xff');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    const std::string damaged = ReadWhole(store);
+    int kept = 0;
+    {
+        const LogCapture capture;
+        const Preferences prefs(folder.path());
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string key = fmt::format("Key{:04}", i);
+            if (prefs.HasKey(key)) {
+                EXPECT_EQ(prefs.GetInt(key, -1), i) << key;
+                ++kept;
+            }
+        }
+        EXPECT_GT(kept, kKeys / 2);
+        EXPECT_LT(kept, kKeys);
+        EXPECT_EQ(prefs.GetString("Name"), "Zoë");
+        EXPECT_TRUE(
+            capture.Contains(fmt::format("with the {} keys that could still be read", kept + 1)));
+        EXPECT_FALSE(prefs.HasPendingChanges()) << "the kept keys are in the fresh store";
+    }
+    const std::vector<fs::path> copies = BrokenCopies(folder.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(ReadWhole(copies[0]) == damaged);
+
+    const LogCapture capture;
+    const Preferences reopened(folder.path());
+    EXPECT_TRUE(capture.records().empty());
+    EXPECT_EQ(reopened.GetInt("Key0000", -1), 0);
+    EXPECT_EQ(reopened.ToJson().size(), static_cast<std::size_t>(kept + 1));
+}
+
+void SetUserVersion(const fs::path& store, int version) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    const std::string sql = "PRAGMA user_version = " + std::to_string(version);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST(Preferences, StoreOfANewerVersionIsReadAndLeftAlone) {
+    const TempFolder folder;
+    const fs::path store = folder.path() / "prefs.sqlite";
+    {
+        Preferences prefs(folder.path());
+        prefs.SetInt("CubesPickup", 120);
+        prefs.SetString("Name", "later");
+    }
+    SetUserVersion(store, 7);
+    const std::string asWritten = ReadWhole(store);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const LogCapture capture;
+        Preferences prefs(folder.path());
+        EXPECT_TRUE(capture.Contains("newer version"));
+        EXPECT_EQ(prefs.GetInt("CubesPickup"), 120);
+        EXPECT_EQ(prefs.GetString("Name"), "later");
+        prefs.SetInt("CubesPickup", 5);
+        EXPECT_EQ(prefs.GetInt("CubesPickup"), 5) << "the run goes on with its own values";
+        EXPECT_FALSE(prefs.Save());
+        prefs.EndOfFrame();
+        EXPECT_FALSE(prefs.Save());
+        EXPECT_EQ(capture.Count(LogLevel::Warning), 2) << "one line on opening, one on saving";
+    }
+    EXPECT_TRUE(BrokenCopies(folder.path()).empty());
+    EXPECT_TRUE(ReadWhole(store) == asWritten);
+}
+
+// Runs `check` in a child process that cannot write to `folder`: as root, which writes anywhere,
+// the child becomes nobody. Gives what the check reported ("" when everything held).
+std::string InFolderWeCannotWrite(const fs::path& folder, std::string (*check)(const fs::path&)) {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string report;
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            report = "cannot become nobody";
+        } else {
+            report = check(folder);
+        }
+        const ssize_t written = ::write(pipeEnds[1], report.data(), report.size());
+        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    return report;
+}
+
+TEST(Preferences, ReadOnlyDataFolderStillGivesThePlayersKeys) {
+    const TempFolder folder;
+    {
+        Preferences prefs(folder.path());
+        prefs.SetInt("CubesPickup", 321);
+        prefs.SetFloat("Camera", 10.0f);
+    }
+    fs::permissions(folder.path() / "prefs.sqlite", fs::perms::others_read, fs::perm_options::add);
+    const std::string report = InFolderWeCannotWrite(folder.path(), [](const fs::path& data) {
+        std::string problems;
+        const LogCapture capture;
+        Preferences prefs(data);
+        if (prefs.GetInt("CubesPickup") != 321 || prefs.GetFloat("Camera") != 10.0f) {
+            problems += "the stored keys did not load; ";
+        }
+        if (!capture.Contains("read-only")) {
+            problems += "no line says the folder is read-only; ";
+        }
+        prefs.SetInt("CubesPickup", 1);
+        for (int frame = 0; frame < 3; ++frame) {
+            prefs.EndOfFrame();
+        }
+        if (prefs.Save() || prefs.GetInt("CubesPickup") != 1) {
+            problems += "a write was not refused in memory; ";
+        }
+        if (capture.Count(LogLevel::Warning) != 2) {
+            problems += fmt::format("{} warnings instead of 2; ", capture.Count(LogLevel::Warning));
+        }
+        return problems;
+    });
+    EXPECT_EQ(report, "");
+    const Preferences prefs(folder.path());
+    EXPECT_EQ(prefs.GetInt("CubesPickup"), 321);
+    EXPECT_TRUE(BrokenCopies(folder.path()).empty());
 }
 
 // The child writes two keys per frame and reports each frame on a pipe once EndOfFrame() has

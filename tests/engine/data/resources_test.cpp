@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -65,9 +66,13 @@ TEST_F(ResourcesTest, SettingsAreAlwaysAnObject) {
     WriteFile(folder.path() / "Settings" / "Balance.json", R"({"LEVEL6_AIDAMAGE": 3})");
     WriteFile(folder.path() / "Settings" / "Truncated.json", R"({"LEVEL6_AIDAMAGE": )");
     WriteFile(folder.path() / "Settings" / "List.json", "[1, 2]");
+    WriteFile(folder.path() / "Settings" / "Overflow.json", R"({"LEVEL6_AIDAMAGE": 1e999})");
+    WriteFile(folder.path() / "Settings" / "Deep.json",
+              "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
     EXPECT_EQ(resources.LoadJson("Settings/Balance"), nlohmann::json({{"LEVEL6_AIDAMAGE", 3}}));
 
-    for (const char* path : {"Settings/Missing", "Settings/Truncated", "Settings/List"}) {
+    for (const char* path : {"Settings/Missing", "Settings/Truncated", "Settings/List",
+                             "Settings/Overflow", "Settings/Deep"}) {
         SCOPED_TRACE(path);
         const LogCapture capture;
         const nlohmann::json settings = resources.LoadJson(path);
@@ -108,6 +113,25 @@ TEST_F(ResourcesTest, PngRoundTrip) {
     EXPECT_EQ(ReadPng(folder.path() / "Sprites" / "Icon (small).png"), image);
     EXPECT_EQ(DecodePng(EncodePng(image)), image);
     EXPECT_TRUE(resources.Exists("Sprites/Icon (small)"));
+}
+
+// A few dozen bytes of PNG can claim a picture of gigabytes; it is refused before decoding.
+TEST_F(ResourcesTest, HugeClaimedPictureIsRefusedUndecoded) {
+    std::vector<std::uint8_t> png = EncodePng(TestPattern());
+    ASSERT_GT(png.size(), 24u);
+    const auto claim = [&png](std::uint32_t width, std::uint32_t height) {
+        std::vector<std::uint8_t> bytes = png;
+        for (int i = 0; i < 4; ++i) { // IHDR's big-endian width and height; stb skips the CRC
+            bytes[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+            bytes[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    for (const auto& [width, height] : {std::pair{10000u, 10000u}, std::pair{16385u, 1u}}) {
+        const LogCapture capture;
+        EXPECT_EQ(DecodePng(claim(width, height)), std::nullopt);
+        EXPECT_TRUE(capture.Contains(fmt::format("a {}x{} picture is larger", width, height)));
+    }
 }
 
 TEST_F(ResourcesTest, BadImagesGiveNothingAndALogLine) {

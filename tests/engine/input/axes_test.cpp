@@ -177,6 +177,22 @@ TEST(AxisSettingsTest, BadEntriesAreSkippedWithAReasonAndBadFilesKeepTheOldSetti
     EXPECT_TRUE(Input::HasAxisOrButton("Horizontal")) << "content/input.json is still in use";
 }
 
+TEST(AxisSettingsTest, DeepOrHugeValuesGiveAShortReason) {
+    std::string error;
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    EXPECT_FALSE(
+        ParseInputSettings(R"({"axes": [{"name": "A", "positive": )" + deep + "}]}", "deep", error)
+            .has_value());
+    EXPECT_EQ(error, "deep: nested deeper than 256 levels");
+
+    const std::string huge = "\"" + std::string(1000000, 'x') + "\"";
+    const auto parsed =
+        ParseInputSettings(R"({"axes": [{"name": "A", "positive": )" + huge + "}]}", "huge", error);
+    ASSERT_TRUE(parsed.has_value()) << error;
+    ASSERT_EQ(parsed->problems.size(), 1u);
+    EXPECT_LT(parsed->problems[0].size(), 300u);
+}
+
 // The names the game's input layer reads, letter for letter.
 TEST(ContentInputTest, EveryNameTheGameReadsIsSetUpWithoutProblems) {
     std::ifstream file("content/input.json");

@@ -126,6 +126,19 @@ TEST(InputScriptTest, LoadReportsEveryMalformedEventAndRefusesTheScript) {
     EXPECT_FALSE(InputScript::Parse("{\"events\": 1}", "x", error).has_value());
 }
 
+// Hostile scripts: a value nested far too deep, and a bad value of a megabyte.
+TEST(InputScriptTest, DeepOrHugeValuesAreRefusedWithAShortReason) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::string huge = "\"" + std::string(1000000, 'x') + "\"";
+    for (const std::string& value : {deep, huge}) {
+        std::string error;
+        const std::string text = R"([{"type": "keyUp", "key": "w", "frame": )" + value + "}]";
+        EXPECT_FALSE(InputScript::Parse(text, "hostile.json", error).has_value());
+        EXPECT_TRUE(error.starts_with("hostile.json: ")) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 300u) << error.substr(0, 200);
+    }
+}
+
 TEST(InputScriptTest, TheDocumentedExampleIsAValidScript) {
     std::ifstream file("docs/input-script.md");
     ASSERT_TRUE(file) << "run from the repository root";

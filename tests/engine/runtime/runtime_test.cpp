@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/texture.h"
 #include "engine/runtime/runtime.h"
+#include "engine/scene/assets.h"
 #include "engine/scene/scene_manager.h"
 
 namespace engine {
@@ -51,6 +54,24 @@ TEST_F(RuntimeTest, SceneRenderSettingsApplyAndAPlainSceneClearsTheMesh) {
     Load("Alpha"); // no navigation
     NavMeshHit hit;
     EXPECT_FALSE(NavMesh::SamplePosition(Vector3(2, 0, 3), hit, 1.0f, NavMesh::AllAreas));
+}
+
+TEST_F(RuntimeTest, ASpriteFileShowsItsWholeTextureAndABadOneLoadsNothing) {
+    auto* sprite = dynamic_cast<Sprite*>(Assets::Load("sprites/Chip.sprite"));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->name(), "Chip");
+    ASSERT_NE(sprite->texture(), nullptr);
+    EXPECT_EQ(sprite->rect().width, 4);
+    EXPECT_EQ(sprite->rect().height, 2);
+    EXPECT_EQ(sprite->normalizedPivot(), Vector2(0, 1));
+    EXPECT_EQ(sprite->pixelsPerUnit(), 50);
+    EXPECT_EQ(Assets::Load("sprites/Chip.sprite"), sprite); // one per path
+
+    LogCapture capture;
+    EXPECT_EQ(Assets::Load("sprites/NoTexture.sprite"), nullptr);
+    EXPECT_TRUE(capture.Contains("sprite 'sprites/NoTexture.sprite': no \"texture\" path"));
+    EXPECT_EQ(Assets::Load("sprites/LostTexture.sprite"), nullptr);
+    EXPECT_TRUE(capture.Contains("its texture could not be loaded"));
 }
 
 } // namespace
