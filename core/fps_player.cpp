@@ -21,6 +21,7 @@
 #include "core/weapon_effects.h"
 #include "core/weapon_pickup.h"
 #include "core/world_recenter.h"
+#include "economy/power_up.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
@@ -29,6 +30,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "engine/window/screen.h"
+#include "flow/hud_effects.h"
 #include "flow/time_manager.h"
 #include "flow/ui_game_play.h"
 #include "flow/ui_information_manager.h"
@@ -220,8 +222,8 @@ void FPSPlayer::ShowPain() {
     if (!painFadeObj)
         return;
     painFadeObj->SetActive(true);
-    if (const auto& resetFade = PendingCalls::Get().bloodController.resetFade)
-        resetFade(*painFadeObj);
+    if (auto* blood = painFadeObj->GetComponent<BloodController>())
+        blood->ResetFade();
 }
 
 void FPSPlayer::Fade(const engine::Color& color, float fadeLength, bool fadeIn) {
@@ -283,8 +285,7 @@ void FPSPlayer::ApplyDamage(int damage) {
     // neither hurt nor open the popup again.
     if (hitPoints < 1)
         return;
-    const auto& armorPowerUp = PendingCalls::Get().powerUp.armor;
-    const int armor = armorPowerUp ? armorPowerUp() : 0;
+    const int armor = PowerUp::armor();
     const float taken = static_cast<float>(damage) * (1 - 0.33f * static_cast<float>(armor));
 
     // Lethal is judged on what the hit really takes, so an armoured survivor gets no popup.
@@ -365,8 +366,7 @@ engine::Routine FPSPlayer::resetInvencibility(int count) {
 }
 
 void FPSPlayer::Die() {
-    if (const auto& noPowerUp = PendingCalls::Get().powerUp.noPowerUp)
-        noPowerUp();
+    PowerUp::NoPowerUp();
     bulletTimeActive = false;
     if (FPSWalkerComponent) {
         FPSWalkerComponent->inputX = 0;
@@ -844,13 +844,11 @@ void FPSPlayer::OnGUI() {
 }
 
 void FPSPlayer::OnTriggerEnter(engine::Collider& other) {
-    const PendingCalls::ProbPrefabsSrcCalls& loot = PendingCalls::Get().probPrefabsSrc;
     engine::GameObject& obj = *other.gameObject();
-    if (obj.name() == "PropPrefab" && loot.itemType) {
-        if (const std::optional<int> type = loot.itemType(obj)) {
-            _ItemType = *type;
-            engine::Log("玩家碰到道具类型" +
-                        (loot.itemTypeName ? loot.itemTypeName(*type) : std::to_string(*type)));
+    if (obj.name() == "PropPrefab") {
+        if (const ProbPrefabsSrc* spot = obj.GetComponent<ProbPrefabsSrc>()) {
+            _ItemType = spot->_ItemType;
+            engine::Log("玩家碰到道具类型" + engine::EnumName(_ItemType));
             if (UIManager* ui = UI(); ui && ui->SerchForm)
                 ui->SerchForm->SetActive(true);
             triggerObj = &obj;

@@ -13,6 +13,7 @@
 #include "engine/math/color.h"
 #include "engine/math/quaternion.h"
 #include "engine/ui/gui.h"
+#include "flow/loot_mode.h"
 
 namespace engine {
 class AudioClip;
@@ -87,11 +88,11 @@ public:
     float bulletTimeSpeed = 0.15f;    // time scale in bullet time
     bool useSwapReticle = true;       // show the swap icon when a weapon would replace one
     bool crosshairEnabled = true;
-    bool invencibilityActive = false; // damage ignored
-    bool bulletTimeActive = false;    // bullet time requested
-    bool zoomed = false;              // read by the weapon and the sights
-    bool restarting = false;          // set when the restart input fired
-    int _ItemType = 0;                // ItemType (flow) of the loot spot touched last; 0 none
+    bool invencibilityActive = false;           // damage ignored
+    bool bulletTimeActive = false;              // bullet time requested
+    bool zoomed = false;                        // read by the weapon and the sights
+    bool restarting = false;                    // set when the restart input fired
+    ItemType _ItemType = ItemType::none;        // type of the loot spot touched last
     engine::Ref<engine::GameObject> triggerObj; // the loot spot touched last
 
     // --- scene data this component keeps but does not use ---

@@ -11,12 +11,12 @@
 #include "core/ironsights.h"
 #include "core/locator.h"
 #include "core/movement.h"
-#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/smooth_mouse_look.h"
 #include "core/water_zone.h"
 #include "core/weapon.h"
 #include "core/world_recenter.h"
+#include "economy/power_up.h"
 #include "engine/anim/animation.h"
 #include "engine/base/log.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -334,8 +334,7 @@ bool FPSRigidBodyWalker::DirectionFlag(InterfaceDirection direction) const {
 
 void FPSRigidBodyWalker::Update() {
     forwardCollision.Update();
-    const auto& speedPowerUp = PendingCalls::Get().powerUp.speed;
-    limitedSprint = (speedPowerUp ? speedPowerUp() : 0) == 0;
+    limitedSprint = PowerUp::speed() == 0;
 
     if (!InputComponent)
         return;
@@ -716,11 +715,8 @@ void FPSRigidBodyWalker::UpdateSpeed() {
     Movement* mover = movement.get();
     if (!mover)
         return;
-    const PendingCalls::PowerUpCalls& speedUp = PendingCalls::Get().powerUp;
-    const float powerUp = speedUp.speed ? static_cast<float>(speedUp.speed()) : 0.0f;
-    const float percentage =
-        speedUp.speedIncreasePercentage ? speedUp.speedIncreasePercentage() : 0;
-    const float factor = 1 + percentage * powerUp;
+    const float factor =
+        1 + PowerUp::speedIncreasePercentage * static_cast<float>(PowerUp::speed());
     const float dt = engine::Time::deltaTime();
 
     if (canRun) {

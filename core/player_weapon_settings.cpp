@@ -60,34 +60,12 @@ void PlayerWeaponSettings::Sort() {
 PlayerWeaponSettings* PlayerWeaponSettings::Load(std::string_view resourceName) {
     auto* asset = engine::Context::Current().CreateAsset<PlayerWeaponSettings>();
     asset->SetName(std::string(resourceName));
-    engine::Resources& resources = engine::ContentResources();
-    if (!resources.Exists(resourceName)) {
+    if (!engine::ContentResources().Exists(resourceName)) {
         engine::LogWarning("PlayerWeaponSettings: no resource " + std::string(resourceName) +
                            "; the player has no weapon templates");
         return asset;
     }
-    const engine::Json json = resources.LoadJson(resourceName);
-    const engine::TypeInfo& type = asset->GetType();
-    const auto named = json.find("type");
-    if (named != json.end() && named->is_string() && named->get<std::string>() != type.name()) {
-        engine::LogWarning("Settings " + std::string(resourceName) + " are a " +
-                           named->get<std::string>() + ", not a " + type.name() +
-                           "; using empty settings");
-        return asset;
-    }
-    engine::ContentRefs refs;
-    for (const auto& [member, value] : json.items()) {
-        if (member == "type") {
-            continue;
-        }
-        const engine::FieldInfo* field = type.FindField(member);
-        std::string error = field ? "" : "no such field";
-        if (field && field->Set(type.SelfOf(*asset, *field), value, refs, error)) {
-            continue;
-        }
-        engine::LogWarning("Settings " + std::string(resourceName) + ": field " + member + ": " +
-                           error);
-    }
+    ScriptableObjectModifier::FillWithReferences(*asset, resourceName);
     return asset;
 }
 

@@ -1,9 +1,9 @@
 #include "core/rocket_launcher.h"
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/weapon.h"
+#include "economy/rewarded_refills.h"
 #include "engine/base/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -59,10 +59,9 @@ void RocketLauncher::Update() {
     if (rocketAmmo <= 0) {
         // The ad layer keeps only the newest pending request, so asking every frame until the
         // refill arrives costs nothing and survives a dismissed video.
-        const auto& rewardRocket = PendingCalls::Get().earnRocketScript.rewardRocket;
-        if (managerUI && rewardRocket) {
-            if (engine::Component* earn = managerUI->m_EarnRocketButton.get()) {
-                rewardRocket(*earn);
+        if (managerUI) {
+            if (auto* earn = dynamic_cast<EarnRocketScript*>(managerUI->m_EarnRocketButton.get())) {
+                earn->RewardRocket();
             }
         }
         return;

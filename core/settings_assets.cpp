@@ -1,15 +1,17 @@
 #include "core/settings_assets.h"
 
 #include "engine/data/services.h"
+#include "engine/scene/content.h"
 
 namespace game {
 
 TESSERA_REFLECT(SettingsAsset) {}
 
-void ScriptableObjectModifier::Fill(SettingsAsset& asset, std::string_view resourceName) {
+bool ScriptableObjectModifier::FillFrom(SettingsAsset& asset, std::string_view resourceName,
+                                        engine::RefReader& refs) {
     engine::Resources& resources = engine::ContentResources();
     if (!resources.Exists(resourceName)) {
-        return;
+        return false;
     }
     const engine::Json json = resources.LoadJson(resourceName);
     const engine::TypeInfo& type = asset.GetType();
@@ -18,9 +20,8 @@ void ScriptableObjectModifier::Fill(SettingsAsset& asset, std::string_view resou
         engine::LogWarning("Settings " + std::string(resourceName) + " are a " +
                            named->get<std::string>() + ", not a " + type.name() +
                            "; using empty settings");
-        return;
+        return false;
     }
-    engine::NoRefs noRefs;
     for (const auto& [member, value] : json.items()) {
         if (member == "type") {
             continue;
@@ -32,11 +33,23 @@ void ScriptableObjectModifier::Fill(SettingsAsset& asset, std::string_view resou
             continue;
         }
         std::string error;
-        if (!field->Set(type.SelfOf(asset, *field), value, noRefs, error)) {
+        if (!field->Set(type.SelfOf(asset, *field), value, refs, error)) {
             engine::LogWarning("Settings " + std::string(resourceName) + ": field " + member +
                                ": " + error);
         }
     }
+    return true;
+}
+
+void ScriptableObjectModifier::Fill(SettingsAsset& asset, std::string_view resourceName) {
+    engine::NoRefs noRefs;
+    FillFrom(asset, resourceName, noRefs);
+}
+
+bool ScriptableObjectModifier::FillWithReferences(SettingsAsset& asset,
+                                                  std::string_view resourceName) {
+    engine::ContentRefs refs;
+    return FillFrom(asset, resourceName, refs);
 }
 
 TESSERA_REFLECT(IOSAppSettings) {

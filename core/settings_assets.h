@@ -31,10 +31,18 @@ public:
                                   std::string_view settingsFinalFolder,
                                   std::string_view resourceName, std::string_view extension);
 
+    // Sets the reflected fields of asset from the resource's JSON members, references included
+    // (templates as {"template": "Name"}, assets as {"asset": path}); a member that does not fit
+    // its field is logged and skipped. False, with the asset left empty, when the resource is
+    // missing or its "type" member names another type.
+    static bool FillWithReferences(SettingsAsset& asset, std::string_view resourceName);
+
 private:
     // Sets the reflected fields of asset from the resource's JSON members. Leaves it empty when
     // the resource is missing, or when its "type" member names another type.
     static void Fill(SettingsAsset& asset, std::string_view resourceName);
+    static bool FillFrom(SettingsAsset& asset, std::string_view resourceName,
+                         engine::RefReader& refs);
 };
 
 // The store identity of the iOS build; nothing in the game reads it.

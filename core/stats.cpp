@@ -6,8 +6,8 @@
 #include "core/fps_player.h"
 #include "core/head_shot.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/power_up.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/ui/text.h"
@@ -20,10 +20,6 @@ namespace {
 constexpr float kDamageTextLife = 0.4f; // s of game time a damage number stays up
 constexpr int kSlowMoDraws = 5;         // a lethal-looking hit slows time on one draw in five
 constexpr int kSlowMoLuckyDraw = 3;
-
-bool IsOn(const std::function<bool()>& powerUp) {
-    return powerUp && powerUp();
-}
 
 } // namespace
 
@@ -43,9 +39,8 @@ float Stats::DifficultyFactor() {
 }
 
 float Stats::PowerUpFactor() {
-    const PendingCalls::PowerUpCalls& powerUp = PendingCalls::Get().powerUp;
-    const float bullet = IsOn(powerUp.bullet) ? 1.0f : 0.0f;
-    const float bulletRip = IsOn(powerUp.bulletRIP) ? 1.0f : 0.0f;
+    const float bullet = static_cast<float>(PowerUp::bullet());
+    const float bulletRip = static_cast<float>(PowerUp::bulletRIP());
     return 1 + 0.25f * bullet + 0.5f * bulletRip;
 }
 

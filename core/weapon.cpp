@@ -4,6 +4,7 @@
 
 #include "core/weapon.h"
 #include "core/pending_calls.h"
+#include "economy/rewarded_refills.h"
 
 #include <algorithm>
 #include <cmath>
@@ -430,8 +431,7 @@ void Weapon::TakeUpAttachmentsAndBankedAmmo() {
 void Weapon::Start() {
     managerUI = Locator::Get<UIManager>();
     launchController = Locator::Get<LaunchController>();
-    const auto& findWaveManager = PendingCalls::Get().hordeModeManager.find;
-    HordeScript = findWaveManager ? findWaveManager() : nullptr;
+    HordeScript = ABTest_HordeModeManager::Find();
     if (bulletCamera) {
         bulletCamera->SetActive(false);
     }
@@ -570,9 +570,8 @@ void Weapon::RequestRefill() {
     if (managerUI) {
         earnAmmo = managerUI->m_EarnAmmoButton;
     }
-    const auto& rewardAmmo = PendingCalls::Get().earnAmmoScript.rewardAmmo;
-    if (earnAmmo && rewardAmmo) {
-        rewardAmmo(*earnAmmo);
+    if (auto* refill = dynamic_cast<EarnAmmoScript*>(earnAmmo.get())) {
+        refill->RewardAmmo();
     }
 }
 

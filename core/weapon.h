@@ -27,6 +27,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
+#include "flow/horde_mode_manager.h"
 
 namespace game {
 
@@ -248,7 +249,7 @@ public:
     engine::Ref<engine::GameObject> bulletCameraPrefab; // camera following the special shot
     engine::Ref<engine::GameObject> bulletCamera;       // created once from the template, reused
     // ABTest_HordeModeManager (flow): owner of the special-shot flag; the first in the scene.
-    engine::Ref<engine::Component> HordeScript;
+    engine::Ref<ABTest_HordeModeManager> HordeScript;
     bool bulletTimeActive = false;                      // the game is held in bullet time
     float bulletTimeSpeed = 0.00001f;                   // time scale during bullet time
     bool disableOnce = true;                            // latch of the sniper zoom fix

@@ -318,9 +318,7 @@ engine::Routine Weapon::FireOneShot() {
         if (layer != layers::kEnemy && layer != layers::kHead) {
             continue;
         }
-        const PendingCalls::HordeModeManagerCalls& waves = PendingCalls::Get().hordeModeManager;
-        if (!ActiveSceneIsSniper() || !HordeScript || !waves.isSpecialShot ||
-            !waves.isSpecialShot(*HordeScript)) {
+        if (!ActiveSceneIsSniper() || !HordeScript || !HordeScript->isSpecialShot) {
             continue;
         }
         engine::Log("Using a bullet");
@@ -328,9 +326,7 @@ engine::Routine Weapon::FireOneShot() {
         // and must be able to clear it again.
         bulletTimeActive = true;
         FireProjectile(hit.point, direction);
-        if (waves.setSpecialShot) {
-            waves.setSpecialShot(*HordeScript, false);
-        }
+        HordeScript->isSpecialShot = false;
     }
 }
 

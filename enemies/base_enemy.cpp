@@ -24,13 +24,13 @@ TESSERA_REFLECT(BaseEnemy) {
     t.Field("targetPosition", &BaseEnemy::targetPosition);
     t.Field("spawnPoint", &BaseEnemy::spawnPoint);
     t.Field("_collider", &BaseEnemy::_collider);
-    t.Field("_state", &BaseEnemy::_state);
-    t.Field("_properties", &BaseEnemy::_properties);
-    t.Field("_behaviour", &BaseEnemy::_behaviour);
-    t.Field("_speed", &BaseEnemy::_speed);
-    t.Field("_audio", &BaseEnemy::_audio);
-    t.Field("_distance", &BaseEnemy::_distance);
-    t.Field("_dependencies", &BaseEnemy::_dependencies);
+    t.NonPublicField("_state", &BaseEnemy::_state);
+    t.NonPublicField("_properties", &BaseEnemy::_properties);
+    t.NonPublicField("_behaviour", &BaseEnemy::_behaviour);
+    t.NonPublicField("_speed", &BaseEnemy::_speed);
+    t.NonPublicField("_audio", &BaseEnemy::_audio);
+    t.NonPublicField("_distance", &BaseEnemy::_distance);
+    t.NonPublicField("_dependencies", &BaseEnemy::_dependencies);
 }
 
 engine::Vector3 BaseEnemy::eyePointPosition() const {

@@ -5,7 +5,6 @@
 #include "core/ammo_pickup.h"
 #include "core/explosive_object.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "core/stats.h"
 #include "economy/balance_central.h"
@@ -22,6 +21,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "flow/hud_effects.h"
 
 namespace game {
 
@@ -171,7 +171,6 @@ void Enemy::SetFollow() {
 }
 
 void Enemy::Dead() {
-    const PendingCalls& pending = PendingCalls::Get();
     const engine::Vector3 here = position();
     engine::Renderer* body = renderer().get();
 
@@ -207,9 +206,9 @@ void Enemy::Dead() {
     }
 
     EnemyManager* levelManager = Locator::Get<EnemyManager>();
-    const auto& countKill = pending.killstreak.countKill;
-    if (levelManager && levelManager->killstreakCounter && countKill) {
-        countKill(*levelManager->killstreakCounter);
+    if (levelManager) {
+        if (auto* streak = dynamic_cast<killstreak*>(levelManager->killstreakCounter.get()))
+            streak->CountKill();
     }
 }
 

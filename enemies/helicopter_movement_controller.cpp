@@ -106,8 +106,7 @@ void HelicopterMovementController::Start() {
 
     _renderer = meshObject ? meshObject->GetComponent<engine::Renderer>() : nullptr;
 
-    const auto& findWaveManager = PendingCalls::Get().hordeModeManager.find;
-    hordeManager = findWaveManager ? findWaveManager() : nullptr;
+    hordeManager = ABTest_HordeModeManager::Find();
 }
 
 void HelicopterMovementController::Update() {
@@ -237,14 +236,12 @@ void HelicopterMovementController::Die() {
 }
 
 void HelicopterMovementController::CountDeath() {
-    const PendingCalls::HordeModeManagerCalls& waves = PendingCalls::Get().hordeModeManager;
-    if (!hordeManager || !waves.otherEnemyCounter || !waves.setOtherEnemyCounter) {
+    if (!hordeManager) {
         return;
     }
-    const int others = waves.otherEnemyCounter(*hordeManager);
-    if (others > 0 && isNotDeadYet) {
+    if (hordeManager->otherEnemyCounter > 0 && isNotDeadYet) {
         isNotDeadYet = false;
-        waves.setOtherEnemyCounter(*hordeManager, others - 1);
+        hordeManager->otherEnemyCounter -= 1;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/core.h"
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
+#include "flow/horde_mode_manager.h"
 
 namespace engine {
 class Renderer;
@@ -55,11 +56,11 @@ public:
     engine::Ref<engine::Rigidbody> _rb;          // the falling body; none until death
     engine::Ref<engine::GameObject> fireFX;      // switched on at death
     float HelicopterYOffset = 15;                // hover box height above the front pivot
-    engine::Ref<engine::Component> hordeManager; // the wave manager (flow), found at start
-    bool isNotDeadYet = true;                    // the death has not been counted yet
-    float playerTargetHeightOffset = -2;         // height of a created aim point
-    float updateTime = 0.02f;                    // s at least between movement ticks
-    float updateCount = 0;                       // s since the last movement tick
+    engine::Ref<ABTest_HordeModeManager> hordeManager; // the wave manager, found at start
+    bool isNotDeadYet = true;                          // the death has not been counted yet
+    float playerTargetHeightOffset = -2;               // height of a created aim point
+    float updateTime = 0.02f;                          // s at least between movement ticks
+    float updateCount = 0;                             // s since the last movement tick
 
     // Drift, player, aim point (created when missing), pivots, renderer, wave manager.
     void Start() override;

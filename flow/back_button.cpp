@@ -9,6 +9,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/window/application.h"
+#include "flow/pause_manager.h"
 
 namespace game {
 
@@ -37,7 +38,11 @@ IPopup* AsPopup(const engine::Ref<engine::Component>& entry) {
 // The way back when no popup is open, by the current scene.
 void NavigateBack() {
     if (SceneManagement::IsLevel()) {
-        SceneManagement::Load("Menu");
+        // A level with a pause popup pauses; its menu button is the way out.
+        if (PauseManager::Find())
+            PauseManager::OpenFromKey();
+        else
+            SceneManagement::Load("Menu");
         return;
     }
     const std::string& scene = SceneManagement::Name();
@@ -98,6 +103,7 @@ void BackButton::Update() {
     if (engine::Input::GetKeyUp(engine::Input::backKey)) {
         Press();
     }
+    PauseManager::HandlePauseKey();
 }
 
 void BackButton::Press() {

@@ -27,10 +27,12 @@ public:
     // changes when value is not on the stack.
     static void RemovePopup(const IPopup* value);
 
-    // Once a frame: when the Escape key was released in this frame, Press().
+    // Once a frame: when the Escape key was released in this frame, Press(); then the pause key
+    // (P) of a level.
     static void Update();
     // The back-key action: RemovePopup() on the topmost popup (which leaves the stack when it
-    // hides), or, with none open, the scene's way back: in "Tutorial" the registered
+    // hides), or, with none open, the scene's way back: a level with a pause popup pauses,
+    // in "Tutorial" the registered
     // TutorialManager skips, in "WeaponUpgrade" the registered UIWeaponUpgradeScreen closes
     // (neither is needed), and then "Menu" loads.
     static void Press();

@@ -6,6 +6,7 @@
 #include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "economy/analytics_manager.h"
+#include "economy/power_up.h"
 #include "economy/weapon_image_swap.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -111,9 +112,8 @@ void EnemyCounter::Start() {
 }
 
 void EnemyCounter::Update() {
-    const auto& noPowerUp = PendingCalls::Get().powerUp.noPowerUp;
-    if (player && player->hitPoints < 11 && noPowerUp) {
-        noPowerUp();
+    if (player && player->hitPoints < 11) {
+        PowerUp::NoPowerUp();
     }
     const bool levelEndLogic = !SceneManagement::IsTutorial() && TimeManager::Instance() &&
                                DynamicDifficultyManager::Instance();

@@ -8,6 +8,7 @@
 #include "core/scene_management.h"
 #include "economy/analytics_manager.h"
 #include "economy/balance_central.h"
+#include "economy/power_up.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "flow/ui_manager.h"
@@ -116,21 +117,13 @@ void SaveLifeScript::KillPlayer() {
     if (player) {
         player->gameObject()->SendMessage("Die");
     }
-    const PendingCalls::PowerUpCalls& powerUp = PendingCalls::Get().powerUp;
-    if (powerUp.noPowerUp) {
-        powerUp.noPowerUp();
-    }
-    const bool noStartPowerUp = powerUp.noStartPowerUp ? powerUp.noStartPowerUp() : true;
-    if (noStartPowerUp) {
-        if (powerUp.playerDied) {
-            powerUp.playerDied();
-        }
+    PowerUp::NoPowerUp();
+    if (PowerUp::GetNoPowerUp()) {
+        PowerUp::PlayerDied();
         SceneManagement::Load("Menu");
     } else {
         // The start power-ups were spent on this life; the retry starts without them.
-        if (powerUp.reset) {
-            powerUp.reset();
-        }
+        PowerUp::Reset();
         SceneManagement::Load(SceneManagement::Index());
     }
 }

@@ -1,9 +1,9 @@
 #include "flow/text_scaling_script.h"
 
-#include "core/pending_calls.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/window/screen.h"
+#include "flow/radar.h"
 
 namespace game {
 
@@ -53,13 +53,8 @@ void TextScalingScript::InitaliseTextScale() {
          {&m_ZoomText, &m_ReloadText, &m_JumpText, &m_RunText, &m_CrouchText, &m_TapText,
           &m_HealthText, &m_AmmoText, &m_LevelNumberText, &m_LevelTimerText, &m_EnemyText})
         ScaleFont(*field, k);
-    if (engine::Component* radar = m_RadarDistance.get()) {
-        const PendingCalls::RadarCalls& calls = PendingCalls::Get().radar;
-        if (calls.distance && calls.setDistance) {
-            if (const std::optional<int> distance = calls.distance(*radar))
-                calls.setDistance(*radar, *distance * k / 10);
-        }
-    }
+    if (auto* radar = dynamic_cast<NewRadarScript*>(m_RadarDistance.get()))
+        radar->SetDistance(radar->Distance() * k / 10);
     for (const auto* field :
          {&m_DeathScriptText, &m_DeathNoThanksText, &m_DeathTimerText, &m_LevelCompletedText1,
           &m_LevelCompletedText2, &m_LevelCompletedText3, &m_LevelCompletedText4})

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "economy/ad_central.h"
 #include "economy/ad_component.h"
 #include "economy/analytics_manager.h"
 #include "economy/block_currency.h"
+#include "economy/power_up.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
 #include "flow/ui_game_play.h"
@@ -91,8 +91,7 @@ void UIMenu::OnDisable() {
 
 void UIMenu::PlayButton() {
     engine::Log("开始摸金", this);
-    if (const auto& waitedForPlay = PendingCalls::Get().powerUp.waitedForPlay)
-        waitedForPlay();
+    PowerUp::WaitedForPlay();
     engine::PlayerPrefs::SetInt("ComesFromMenu", 0);
     if (engine::GameObject* popup = selectModePopup.get())
         popup->SetActive(true);

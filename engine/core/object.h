@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 namespace engine {
 
@@ -93,6 +95,14 @@ private:
 template <class T>
 bool IsExactly(const Object* obj) {
     return obj && !obj->destroyed() && &obj->GetType() == &T::StaticType();
+}
+
+// The same test for polymorphic classes that are not engine objects (plain records of tools):
+// true when value's dynamic class is exactly T.
+template <class T, class U>
+requires std::is_polymorphic_v<U>
+bool IsExactClass(const U& value) {
+    return typeid(value) == typeid(T);
 }
 
 } // namespace engine

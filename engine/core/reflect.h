@@ -9,10 +9,12 @@
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/json.h"
@@ -24,6 +26,10 @@
 #include "engine/math/vector4.h"
 
 namespace engine {
+
+// JSON whose objects keep their keys in the order they were added: the form of the ordered
+// writer below, for files whose keys follow the declaration order of their records.
+using OrderedJson = nlohmann::ordered_json;
 
 enum class FieldKind {
     Bool,
@@ -398,6 +404,28 @@ struct FieldCodec<std::array<T, N>> {
     }
 };
 
+// An optional value: written as null when absent; null reads back as absent.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+    static constexpr FieldKind kind = FieldCodec<T>::kind;
+    static std::string TypeName() { return FieldCodec<T>::TypeName() + "?"; }
+    static Json Write(const std::optional<T>& v, RefWriter& writer) {
+        return v ? FieldCodec<T>::Write(*v, writer) : Json(nullptr);
+    }
+    static bool Read(const Json& j, std::optional<T>& v, RefReader& reader, std::string& error) {
+        if (j.is_null()) {
+            v.reset();
+            return true;
+        }
+        T value = v ? *v : T{};
+        if (!FieldCodec<T>::Read(j, value, reader, error)) {
+            return false;
+        }
+        v = std::move(value);
+        return true;
+    }
+};
+
 // A reflected field: its name, kind, and how to read and write it on an instance of the type
 // that declared it (`self` points at that type: an Object subclass or a record).
 struct FieldInfo {
@@ -406,6 +434,13 @@ struct FieldInfo {
     std::string typeName;
     std::function<Json(const void* self, RefWriter& writer)> get;
     std::function<bool(void* self, const Json& value, RefReader& reader, std::string& error)> set;
+    // The value in the ordered form (see WriteOrdered below).
+    std::function<OrderedJson(const void* self, RefWriter& writer)> getOrdered;
+    // The member itself on `self`, and its C++ type, for typed access by name.
+    std::function<void*(void* self)> address;
+    std::type_index type = typeid(void);
+    // Declared with NonPublicField: private or protected in its class.
+    bool nonPublic = false;
 
     Json Get(const void* self, RefWriter& writer) const { return get(self, writer); }
     bool Set(void* self, const Json& value, RefReader& reader, std::string& error) const {
@@ -416,6 +451,65 @@ struct FieldInfo {
 Json WriteRecord(const std::vector<FieldInfo>& fields, const void* self, RefWriter& writer);
 bool ReadRecord(const std::vector<FieldInfo>& fields, void* self, const Json& j, RefReader& reader,
                 std::string& error);
+
+// ---------------------------------------------------------------------------------------------
+// The ordered form: the values Write gives, but records keep their fields in declaration
+// order, floats are the shortest decimal that reads back as the very same float (0.1f as 0.1,
+// not 0.10000000149011612) and enumerations are their numbers. Written with WriteJsonText, it
+// is deterministic and lossless: reading it with the codecs above and writing it again gives
+// the same text. A codec may give its own form with a static WriteOrdered(value, writer).
+
+// A float as a JSON number in its shortest exact form; NaN and the infinities as Write gives them.
+OrderedJson JsonFloat(float value);
+OrderedJson WriteRecordOrdered(const std::vector<FieldInfo>& fields, const void* self,
+                               RefWriter& writer);
+// The text of an ordered value: keys in their order, UTF-8 kept as it is (invalid bytes become
+// U+FFFD), `indent` spaces per level or one line for -1. Never throws.
+std::string WriteJsonText(const OrderedJson& value, int indent = 2);
+
+namespace detail {
+template <class T>
+struct IsList : std::false_type {};
+template <class T>
+struct IsList<std::vector<T>> : std::true_type {};
+template <class T, std::size_t N>
+struct IsList<std::array<T, N>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+} // namespace detail
+
+template <class T>
+OrderedJson WriteOrdered(const T& v, RefWriter& writer) {
+    if constexpr (requires { FieldCodec<T>::WriteOrdered(v, writer); }) {
+        return FieldCodec<T>::WriteOrdered(v, writer);
+    } else if constexpr (detail::IsOptional<T>::value) {
+        return v ? WriteOrdered(*v, writer) : OrderedJson(nullptr);
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<long long>(v);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return JsonFloat(v);
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+        return OrderedJson::array({JsonFloat(v.x), JsonFloat(v.y)});
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        return OrderedJson::array({JsonFloat(v.x), JsonFloat(v.y), JsonFloat(v.z)});
+    } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>) {
+        return OrderedJson::array({JsonFloat(v.x), JsonFloat(v.y), JsonFloat(v.z), JsonFloat(v.w)});
+    } else if constexpr (std::is_same_v<T, Color>) {
+        return OrderedJson::array({JsonFloat(v.r), JsonFloat(v.g), JsonFloat(v.b), JsonFloat(v.a)});
+    } else if constexpr (detail::IsList<T>::value) {
+        OrderedJson out = OrderedJson::array();
+        for (const auto& item : v) {
+            out.push_back(WriteOrdered(item, writer));
+        }
+        return out;
+    } else if constexpr (ReflectedRecord<T>) {
+        return WriteRecordOrdered(RecordFields<T>(), &v, writer);
+    } else {
+        return OrderedJson(FieldCodec<T>::Write(v, writer));
+    }
+}
 
 template <ReflectedRecord S>
 struct FieldCodec<S> {

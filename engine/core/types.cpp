@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <map>
 
 #include "engine/base/log.h"
@@ -54,6 +58,17 @@ const std::vector<const FieldInfo*>& TypeInfo::Fields() const {
         allFieldsBuilt_ = true;
     }
     return allFields_;
+}
+
+const FieldInfo* TypeInfo::FindNonPublicField(std::string_view name) const {
+    for (const TypeInfo* t = this; t; t = t->base_) {
+        for (const FieldInfo& field : t->ownFields_) {
+            if (field.nonPublic && field.name == name) {
+                return &field;
+            }
+        }
+    }
+    return nullptr;
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view name) const {
@@ -120,7 +135,7 @@ std::vector<const TypeInfo*> TypeInfo::All() {
 
 const TypeInfo& Object::StaticType() {
     static TypeInfo& info = []() -> TypeInfo& {
-        return RegisterTypeInfo(std::make_unique<TypeInfo>("Object", nullptr));
+        return RegisterTypeInfo(std::make_unique<TypeInfo>("Object", nullptr, "engine.Object"));
     }();
     return info;
 }
@@ -205,6 +220,34 @@ std::string TypeNameOf(const Object* obj) {
 // ---------------------------------------------------------------------------------------------
 
 namespace detail {
+
+std::string EngineQualifiedName(const std::type_info& type, const std::string& name) {
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    if (status != 0 || !demangled) {
+        return {};
+    }
+    const std::string_view full = demangled.get();
+    constexpr std::string_view kEngine = "engine::";
+    if (!full.starts_with(kEngine)) {
+        return {};
+    }
+    std::string qualified;
+    const std::string suffix = "::" + name;
+    const std::string_view scope = full.ends_with(suffix)
+                                       ? full.substr(0, full.size() - suffix.size())
+                                       : full.substr(0, kEngine.size() - 2);
+    for (std::size_t i = 0; i < scope.size(); ++i) {
+        if (scope.compare(i, 2, "::") == 0) {
+            qualified += '.';
+            ++i;
+        } else {
+            qualified += scope[i];
+        }
+    }
+    return qualified + "." + name;
+}
 
 std::vector<EnumEntry> ParseEnumEntries(std::string_view declaration) {
     std::vector<EnumEntry> entries;
@@ -411,6 +454,37 @@ bool ReadRecord(const std::vector<FieldInfo>& fields, void* self, const Json& j,
         ok = false;
     }
     return ok;
+}
+
+OrderedJson JsonFloat(float value) {
+    if (!std::isfinite(value)) { // as FieldCodec<float>::Write gives them
+        return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
+    }
+    char text[32];
+    const std::to_chars_result shortest = std::to_chars(text, text + sizeof text, value);
+    double number = value;
+    if (shortest.ec == std::errc()) {
+        double parsed = 0;
+        const std::from_chars_result read = std::from_chars(text, shortest.ptr, parsed);
+        // The decimal is exact for the float; its double could still fall on a rounding edge.
+        if (read.ec == std::errc() && static_cast<float>(parsed) == value) {
+            number = parsed;
+        }
+    }
+    return number;
+}
+
+OrderedJson WriteRecordOrdered(const std::vector<FieldInfo>& fields, const void* self,
+                               RefWriter& writer) {
+    OrderedJson out = OrderedJson::object();
+    for (const FieldInfo& field : fields) {
+        out[field.name] = field.getOrdered(self, writer);
+    }
+    return out;
+}
+
+std::string WriteJsonText(const OrderedJson& value, int indent) {
+    return value.dump(indent, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
 Json NoRefs::Write(const Object*) {

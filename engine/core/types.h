@@ -23,6 +23,8 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/message.h"
@@ -59,9 +61,15 @@ struct RoutineInfo {
 
 class TypeInfo {
 public:
-    TypeInfo(std::string name, const TypeInfo* base) : name_(std::move(name)), base_(base) {}
+    TypeInfo(std::string name, const TypeInfo* base, std::string qualifiedName = {})
+        : name_(std::move(name)), base_(base),
+          qualifiedName_(qualifiedName.empty() ? name_ : std::move(qualifiedName)) {}
 
     const std::string& name() const { return name_; }
+    // The name with its namespace, as tools show it: "engine." and any sub-namespace before the
+    // engine's own types ("engine.Transform", "engine.ui.OffScreenIndicator"), the plain name
+    // for the game's ("Enemy"). A type may name its namespace itself (TypeBuilder::Namespace).
+    const std::string& qualifiedName() const { return qualifiedName_; }
     const TypeInfo* base() const { return base_; }
     // True when this type is other or derives from it.
     bool IsA(const TypeInfo& other) const;
@@ -72,6 +80,9 @@ public:
     // Every field, the base type's first, in declaration order.
     const std::vector<const FieldInfo*>& Fields() const;
     const FieldInfo* FindField(std::string_view name) const;
+    // A field declared with NonPublicField by this type or one of its bases; a public field of
+    // that name is not found.
+    const FieldInfo* FindNonPublicField(std::string_view name) const;
     // Operations and routines are looked up from the most derived type up.
     const OperationInfo* FindOperation(std::string_view name) const;
     const RoutineInfo* FindRoutine(std::string_view name) const;
@@ -91,6 +102,7 @@ private:
 
     std::string name_;
     const TypeInfo* base_;
+    std::string qualifiedName_;
     std::function<std::unique_ptr<Object>()> factory_;
     std::vector<FieldInfo> ownFields_;
     std::vector<OperationInfo> operations_;
@@ -113,16 +125,19 @@ public:
 
     template <class M>
     TypeBuilder& Field(std::string name, M T::*member) {
-        static_assert(HasCodec<M>, "this field type cannot be reflected");
-        FieldInfo field{
-            std::move(name), FieldCodec<M>::kind, FieldCodec<M>::TypeName(),
-            [member](const void* self, RefWriter& writer) {
-                return FieldCodec<M>::Write(static_cast<const T*>(self)->*member, writer);
-            },
-            [member](void* self, const Json& value, RefReader& reader, std::string& error) {
-                return FieldCodec<M>::Read(value, static_cast<T*>(self)->*member, reader, error);
-            }};
-        fields_.push_back(std::move(field));
+        return AddField(std::move(name), member, false);
+    }
+    // A private or protected field. Scene files and dumps treat it like any other; the content
+    // tools reach it by name (FindNonPublicField, NonPublicField below).
+    template <class M>
+    TypeBuilder& NonPublicField(std::string name, M T::*member) {
+        return AddField(std::move(name), member, true);
+    }
+
+    // Replaces the namespace of the type's qualified name: Namespace("engine.AI") makes it
+    // "engine.AI.<name>".
+    TypeBuilder& Namespace(const std::string& qualifier) {
+        info_->qualifiedName_ = qualifier + "." + info_->name_;
         return *this;
     }
 
@@ -183,6 +198,29 @@ public:
     }
 
 private:
+    template <class M>
+    TypeBuilder& AddField(std::string name, M T::*member, bool nonPublic) {
+        static_assert(HasCodec<M>, "this field type cannot be reflected");
+        FieldInfo field{
+            std::move(name),
+            FieldCodec<M>::kind,
+            FieldCodec<M>::TypeName(),
+            [member](const void* self, RefWriter& writer) {
+                return FieldCodec<M>::Write(static_cast<const T*>(self)->*member, writer);
+            },
+            [member](void* self, const Json& value, RefReader& reader, std::string& error) {
+                return FieldCodec<M>::Read(value, static_cast<T*>(self)->*member, reader, error);
+            },
+            [member](const void* self, RefWriter& writer) {
+                return WriteOrdered(static_cast<const T*>(self)->*member, writer);
+            },
+            [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); },
+            std::type_index(typeid(M)),
+            nonPublic};
+        fields_.push_back(std::move(field));
+        return *this;
+    }
+
     template <class P, class Fn>
     static bool CallWith(T& self, Fn fn, const MessageArg& arg, const std::string& name,
                          std::string& error) {
@@ -203,13 +241,16 @@ private:
 
 namespace detail {
 
+// "engine.<sub-namespaces>.<name>" for a type declared in the engine's namespace, else "".
+std::string EngineQualifiedName(const std::type_info& type, const std::string& name);
+
 template <class T>
 TypeInfo& RegisterType(const char* name) {
     const TypeInfo* base = nullptr;
     if constexpr (!std::is_same_v<typename T::Super, void>) {
         base = &T::Super::StaticType();
     }
-    auto info = std::make_unique<TypeInfo>(name, base);
+    auto info = std::make_unique<TypeInfo>(name, base, EngineQualifiedName(typeid(T), name));
     TypeInfo& registered = RegisterTypeInfo(std::move(info));
     return registered;
 }
@@ -240,6 +281,23 @@ const std::vector<FieldInfo>& RecordFields() {
         return built;
     }();
     return fields;
+}
+
+// The non-public field `name` of obj (declared by its run-time type or a base, see
+// FindNonPublicField) as a T; nullptr when there is no such field or it is not a T. Valid as
+// long as obj is.
+template <class T>
+T* NonPublicField(Object& obj, std::string_view name) {
+    const TypeInfo& type = obj.GetType();
+    const FieldInfo* field = type.FindNonPublicField(name);
+    if (!field || field->type != std::type_index(typeid(T))) {
+        return nullptr;
+    }
+    return static_cast<T*>(field->address(type.SelfOf(obj, *field)));
+}
+template <class T>
+const T* NonPublicField(const Object& obj, std::string_view name) {
+    return NonPublicField<T>(const_cast<Object&>(obj), name);
 }
 
 // Inside the class body: declares the type's identity. Leaves the access at private.

@@ -41,6 +41,7 @@ float PathLength(const Vector3& from, const std::vector<Vector3>& corners) {
 } // namespace
 
 TESSERA_REFLECT(NavMeshAgent) {
+    t.Namespace("engine.AI"); // tools name it "AI.NavMeshAgent", as content made elsewhere does
     t.Field("speed", &NavMeshAgent::speed);
     t.Field("angularSpeed", &NavMeshAgent::angularSpeed);
     t.Field("acceleration", &NavMeshAgent::acceleration);

@@ -23,6 +23,8 @@ struct TemplateState {
     };
     std::unordered_map<std::string, Entry> byName;
     std::unordered_map<const GameObject*, std::string> nameByRoot;
+    // The template each instance made from an entry came from, by the instance's number.
+    std::unordered_map<int, std::string> sourceByInstance;
     // Templates being read, innermost last: one that holds an instance of itself is refused
     // instead of recursing without end.
     std::vector<std::string> reading;
@@ -312,6 +314,16 @@ bool Templates::IsTemplate(const GameObject& obj) {
     return NameOf(obj, name, path);
 }
 
+bool Templates::SourceOf(const GameObject& instance, std::string& name) {
+    const TemplateState& state = State();
+    const auto it = state.sourceByInstance.find(instance.GetInstanceID());
+    if (it == state.sourceByInstance.end()) {
+        return false;
+    }
+    name = it->second;
+    return true;
+}
+
 GameObject* Templates::Instantiate(const Json& entry, Scene* scene, Transform* parent,
                                    const std::string& source) {
     const std::string shown = entry.is_object() ? ShownName(entry) : "GameObject";
@@ -337,6 +349,9 @@ GameObject* Templates::Instantiate(const Json& entry, Scene* scene, Transform* p
     options.scene = scene;
     options.parent = parent;
     GameObject* instance = ReadTree(tree, refs, options);
+    if (instance) {
+        State().sourceByInstance[instance->GetInstanceID()] = name;
+    }
     if (!instance || !entry.contains("overrides")) {
         return instance;
     }

@@ -37,6 +37,9 @@ public:
     // below that root ("" for the root). False when obj belongs to no template.
     static bool NameOf(const GameObject& obj, std::string& name, std::string& path);
     static bool IsTemplate(const GameObject& obj);
+    // The name of the template that Instantiate(entry, ...) below made `instance` from (the
+    // root of the instance, as scene files place them); false for any other object.
+    static bool SourceOf(const GameObject& instance, std::string& name);
 
     // Creates the instance an entry of a scene or template file asks for:
     //   {"template": "Name", "id": 4, "name": "...", "tag": "...", "layer": 0, "active": true,

@@ -13,6 +13,7 @@
 #include "core/weapon.h"
 #include "core/weapon_effects.h"
 #include "core/world_recenter.h"
+#include "economy/rewarded_refills.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/physics/collider.h"
@@ -21,6 +22,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/services/test_doubles.h"
 #include "flow/ui_manager.h"
 
 namespace game::inventory_rockets_test {
@@ -163,15 +165,12 @@ TEST_F(InventoryRocketLauncherTest, WaitsTheShotDelayBetweenLaunches) {
 }
 
 TEST_F(InventoryRocketLauncherTest, AnEmptyLauncherRefusesAndKeepsAskingForTheRefill) {
-    int requests = 0;
+    engine::RecordingHost& host = engine::RecordingHost::Install();
     GameObject* ui = GameObject::Create("UIManager");
     auto* root = ui->AddComponent<UIManager>();
-    root->m_EarnRocketButton = ui->AddComponent<engine::BoxCollider>(); // the EarnRocketScript
+    root->m_EarnRocketButton = GameObject::Create("EarnRocket")->AddComponent<EarnRocketScript>();
     launcher->managerUI = root;
-    PendingCalls::Get().earnRocketScript.rewardRocket = [&](engine::Component& earn) {
-        EXPECT_EQ(&earn, root->m_EarnRocketButton.get());
-        ++requests;
-    };
+    const auto requests = [&] { return host.CountOf("ShowRewardedVideoAd"); };
 
     launcher->rocketAmmo = 0;
     engine::LogCapture log;
@@ -179,10 +178,10 @@ TEST_F(InventoryRocketLauncherTest, AnEmptyLauncherRefusesAndKeepsAskingForTheRe
     EXPECT_TRUE(log.Contains("不能发射"));
     EXPECT_EQ(CountNamed(context, "LaunchedRocket(Clone)"), 0);
     context.StepFrames(3, kFrame);
-    EXPECT_EQ(requests, 3);
+    EXPECT_EQ(requests(), 3);
     launcher->rocketAmmo = 10; // what the refill callback does
     context.StepFrames(3, kFrame);
-    EXPECT_EQ(requests, 3);
+    EXPECT_EQ(requests(), 3);
 }
 
 TEST(InventoryDrag, ReachIsCorrectedForHeightWithoutDividingByZero) {

@@ -7,6 +7,7 @@
 #include "core/lean_collider_damage.h"
 #include "core/level_load_fade.h"
 #include "core/locator.h"
+#include "economy/power_up.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "tests/core/player_fixture.h"
@@ -33,7 +34,8 @@ TEST_F(PlayerDamageTest, ArmourTakesAThirdOffTheHit) {
         engine::Context ctx;
         PlayerRig rig(ctx);
         rig.Start();
-        rig.powerUps->armor = c.armor;
+        if (c.armor)
+            PowerUp::Grant(PowerUp::Type::armor);
         rig.player->ApplyDamage(30);
         EXPECT_NEAR(rig.player->hitPoints, c.left, 1e-4f) << "armor " << c.armor;
         EXPECT_EQ(rig.HealthText(), c.text);
@@ -69,7 +71,7 @@ TEST_F(PlayerDamageTest, LethalHitOpensThePopupOnceAndLaterHitsAreIgnoredUntilHe
 TEST_F(PlayerDamageTest, AnArmouredHitThatLeavesHealthOpensNoPopup) {
     PlayerRig rig(context);
     rig.Start();
-    rig.powerUps->armor = 1;
+    PowerUp::Grant(PowerUp::Type::armor);
     rig.player->hitPoints = 25;
     rig.player->ApplyDamage(30); // 20.1 taken
     EXPECT_NEAR(rig.player->hitPoints, 4.9f, 1e-4f);
@@ -182,7 +184,7 @@ TEST_F(PlayerDamageTest, DeathClearsPowerUpsAndBulletTimeStopsTheWalkerAndFadesO
     rig.walker->inputY = -1;
     engine::LogCapture log;
     rig.player->gameObject()->SendMessage("Die");
-    EXPECT_EQ(rig.powerUps->noPowerUp, 1);
+    EXPECT_TRUE(PowerUp::GetNoPowerUp()) << "none owned: the death ends the power-ups";
     EXPECT_FALSE(rig.player->bulletTimeActive);
     EXPECT_EQ(rig.walker->inputX, 0);
     EXPECT_EQ(rig.walker->inputY, 0);

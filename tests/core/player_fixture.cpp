@@ -51,10 +51,6 @@ PlayerRig::PlayerRig(engine::Context& ctx, const RigOptions& options) : context(
         clock->m_SecondsToBeat = options.secondsToBeat;
         clock->m_LevelIndex = -1; // so that a level index the player writes shows
     }
-    const std::shared_ptr<PowerUpStandIn> standIn = powerUps;
-    PendingCalls::PowerUpCalls& powerUpCalls = PendingCalls::Get().powerUp;
-    powerUpCalls.armor = [standIn] { return standIn->armor; };
-    powerUpCalls.noPowerUp = [standIn] { ++standIn->noPowerUp; };
 
     fadeTemplate = context.CreateTemplateObject("LevelLoadFade");
     fadeTemplate->AddComponent<LevelLoadFade>();

@@ -26,12 +26,6 @@ class Weapon;
 
 namespace game::player_test {
 
-// Stands in for the start power-ups, which are not written yet.
-struct PowerUpStandIn {
-    int armor = 0;     // what PowerUp.armor reads
-    int noPowerUp = 0; // calls of PowerUp.NoPowerUp
-};
-
 // A "Usable" object's receiver: records the messages the use ray sends, in order.
 class FakeUsable : public engine::Behaviour {
     TESSERA_TYPE(FakeUsable, engine::Behaviour)
@@ -76,7 +70,6 @@ struct PlayerRig {
     std::optional<ui_test::UIRig> hud; // made after the level's scene
     UIManager* ui = nullptr;
     TimeManager* clock = nullptr; // the level's records; null without a TimeManager
-    std::shared_ptr<PowerUpStandIn> powerUps = std::make_shared<PowerUpStandIn>();
     FPSPlayer* player = nullptr;
     InputControl* input = nullptr;
     Ironsights* sights = nullptr;

@@ -96,14 +96,9 @@ TEST_F(PlayerUseTest, ANewUsePressPicksUpOnceAndCancelsTheSprint) {
 
 TEST_F(PlayerUseTest, LootSpotsOpenTheSearchFormAndTheEvacuationPointTheSuccessForm) {
     PlayerRig rig = MakeRig();
-    PendingCalls::ProbPrefabsSrcCalls& loot = PendingCalls::Get().probPrefabsSrc;
-    loot.itemType = [](engine::GameObject& obj) -> std::optional<int> {
-        return obj.GetComponent<FakeUsable>() ? std::optional<int>(3) : std::nullopt;
-    };
-    loot.itemTypeName = [](int type) { return "Type" + std::to_string(type); };
     rig.Start();
     engine::GameObject* spot = engine::GameObject::Create("PropPrefab");
-    spot->AddComponent<FakeUsable>();
+    const ProbPrefabsSrc* look = spot->AddComponent<ProbPrefabsSrc>();
     auto* spotCollider = spot->AddComponent<engine::BoxCollider>();
     engine::GameObject* plain = engine::GameObject::Create("PropPrefab");
     auto* plainCollider = plain->AddComponent<engine::BoxCollider>();
@@ -112,13 +107,14 @@ TEST_F(PlayerUseTest, LootSpotsOpenTheSearchFormAndTheEvacuationPointTheSuccessF
     auto* exitCollider = exit->AddComponent<engine::BoxCollider>();
 
     engine::LogCapture log;
-    rig.player->OnTriggerEnter(*plainCollider); // no loot component: nothing
+    rig.player->OnTriggerEnter(*plainCollider); // no loot spot component: nothing
     EXPECT_FALSE(rig.SearchShown());
     rig.player->OnTriggerEnter(*spotCollider);
-    EXPECT_EQ(rig.player->_ItemType, 3);
+    EXPECT_NE(look->_ItemType, ItemType::none); // shown: a box or a nest
+    EXPECT_EQ(rig.player->_ItemType, look->_ItemType);
     EXPECT_EQ(rig.player->triggerObj.get(), spot);
     EXPECT_TRUE(rig.SearchShown());
-    EXPECT_TRUE(log.Contains("玩家碰到道具类型Type3"));
+    EXPECT_TRUE(log.Contains("玩家碰到道具类型" + engine::EnumName(look->_ItemType)));
 
     rig.player->OnTriggerEnter(*exitCollider);
     EXPECT_TRUE(log.Contains("玩家进入撤离点"));

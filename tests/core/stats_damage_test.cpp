@@ -6,6 +6,7 @@
 
 #include "core/pending_calls.h"
 #include "core/stats.h"
+#include "economy/power_up.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/ui/rect_transform.h"
@@ -149,8 +150,11 @@ TEST_F(StatsTest, BulletPowerUpsEnlargeEveryHit) {
     };
     for (const PowerUpCase& c : cases) {
         SCOPED_TRACE(c.text);
-        PendingCalls::Get().powerUp.bullet = [&] { return c.bullet; };
-        PendingCalls::Get().powerUp.bulletRIP = [&] { return c.bulletRip; };
+        PowerUp::Reset();
+        if (c.bullet)
+            PowerUp::Grant(PowerUp::Type::bullet);
+        if (c.bulletRip)
+            PowerUp::Grant(PowerUp::Type::bulletRIP);
         Stats& stats = MakeCharacter(100);
         float reported = 0;
         stats.onDamage.Add(

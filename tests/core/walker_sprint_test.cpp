@@ -1,6 +1,7 @@
 // Sprint input, stamina and the target speed the walker keeps for Movement.
 
 #include "core/pending_calls.h"
+#include "economy/power_up.h"
 #include "tests/core/walker_fixture.h"
 #include "tests/flow/ui_rig.h"
 
@@ -177,9 +178,7 @@ TEST_F(WalkerSprintTest, TargetSpeedFollowsWalkSprintSwimAndSlowWalk) {
 }
 
 TEST_F(WalkerSprintTest, SpeedPowerUpScalesTheSpeedsAndLiftsTheStaminaLimit) {
-    PendingCalls::PowerUpCalls& powerUp = PendingCalls::Get().powerUp;
-    powerUp.speed = [] { return 1; };
-    powerUp.speedIncreasePercentage = [] { return 0.25f; };
+    PowerUp::Grant(PowerUp::Type::speed);
     Steps(50);
     EXPECT_FALSE(walker->limitedSprint);
     EXPECT_NEAR(movement->speed, 5, 0.1f);

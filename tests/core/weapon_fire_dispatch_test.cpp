@@ -369,11 +369,12 @@ TEST_F(DispatchTest, AShotThroughWaterHitsWhatIsBelow) {
 struct SpecialShotTest : DispatchTest {
     SpecialShotTest() {
         context.activeScene().SetName("Level1SniperDefence");
-        PendingCalls::HordeModeManagerCalls& waves = PendingCalls::Get().hordeModeManager;
-        waves.isSpecialShot = [this](engine::Component&) { return specialShot; };
-        waves.setSpecialShot = [this](engine::Component&, bool v) { specialShot = v; };
+        // Switched off before it starts: it runs no waves, and its flag is the test's to set.
+        waves = engine::GameObject::Create("Horde")->AddComponent<ABTest_HordeModeManager>();
+        waves->SetEnabled(false);
+        waves->isSpecialShot = true;
         Weapon& w = *rig.weapon;
-        w.HordeScript = engine::GameObject::Create("Horde")->transform();
+        w.HordeScript = waves;
         w.projectileObj = context.CreateTemplateObject("Bullet");
         w.bulletCameraPrefab = context.CreateTemplateObject("BulletCamera");
         w.projectileSpeed = 2;
@@ -381,13 +382,13 @@ struct SpecialShotTest : DispatchTest {
         context.StepFrames(60, kFrame);
     }
     engine::GameObject* enemy;
-    bool specialShot = true;
+    ABTest_HordeModeManager* waves;
 };
 
 TEST_F(SpecialShotTest, FliesTheBulletInBulletTimeUntilItArrives) {
     rig.weapon->Fire();
     EXPECT_TRUE(log.Contains("Using a bullet"));
-    EXPECT_FALSE(specialShot);
+    EXPECT_FALSE(waves->isSpecialShot);
     EXPECT_TRUE(rig.weapon->bulletTimeActive);
     engine::Ref<engine::GameObject> bullet = engine::GameObject::Find("Bullet(Clone)");
     ASSERT_TRUE(bullet);
@@ -405,7 +406,7 @@ TEST_F(SpecialShotTest, FliesTheBulletInBulletTimeUntilItArrives) {
     EXPECT_FALSE(camera->activeSelf());
 
     // The next special shot reuses the camera.
-    specialShot = true;
+    waves->isSpecialShot = true;
     rig.weapon->shootStartTime = -10;
     rig.weapon->Fire();
     EXPECT_EQ(rig.weapon->bulletCamera, camera);
@@ -415,10 +416,10 @@ TEST_F(SpecialShotTest, IsAnOrdinaryShotOutsideSniperScenesOrWithoutTheFlag) {
     context.activeScene().SetName("Level1Linear");
     rig.weapon->Fire();
     EXPECT_FALSE(rig.weapon->bulletTimeActive);
-    EXPECT_TRUE(specialShot);
+    EXPECT_TRUE(waves->isSpecialShot);
 
     context.activeScene().SetName("Level1SniperDefence");
-    specialShot = false;
+    waves->isSpecialShot = false;
     rig.weapon->shootStartTime = -10;
     rig.weapon->Fire();
     EXPECT_FALSE(rig.weapon->bulletTimeActive);
@@ -428,7 +429,7 @@ TEST_F(SpecialShotTest, IsAnOrdinaryShotOutsideSniperScenesOrWithoutTheFlag) {
 TEST_F(SpecialShotTest, ABulletThatCannotMoveEndsAtOnce) {
     for (const float speed : {0.0f, -1.0f}) {
         SCOPED_TRACE(speed);
-        specialShot = true;
+        waves->isSpecialShot = true;
         rig.weapon->projectileSpeed = speed;
         rig.weapon->shootStartTime = -10;
         log.Clear();

@@ -2,11 +2,13 @@
 #include <vector>
 
 #include "core/pending_calls.h"
+#include "economy/rewarded_refills.h"
 #include "economy/weapon_attachment_manager.h"
 #include "economy/weapon_stats.h"
 #include "engine/data/services.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
+#include "engine/services/test_doubles.h"
 #include "tests/core/weapon_upkeep_rig.h"
 #include "tests/flow/ui_rig.h"
 
@@ -448,22 +450,19 @@ TEST_F(WeaponDisplayTest, AmmunitionTextAndCounterEveryPhysicsStep) {
 
 TEST_F(WeaponDisplayTest, EmptyWeaponAsksForTheRefillUntilItComesThenReloads) {
     const ui_test::UIRig ui(context);
+    engine::RecordingHost& host = engine::RecordingHost::Install();
     engine::GameObject* button = engine::GameObject::Create("EarnAmmo");
-    ui.ui->m_EarnAmmoButton = button->transform(); // stands in for the EarnAmmoScript
-    int requests = 0;
-    PendingCalls::Get().earnAmmoScript.rewardAmmo = [&](engine::Component& earn) {
-        EXPECT_EQ(earn.gameObject(), button);
-        ++requests;
-    };
+    ui.ui->m_EarnAmmoButton = button->AddComponent<EarnAmmoScript>();
+    const auto requests = [&] { return host.CountOf("ShowRewardedVideoAd"); };
     Settle();
     Weapon* weapon = MakeWeapon([](Weapon& w) { ClipWeapon(w, 0, 0); });
     context.Step(kFrame);
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(requests(), 1);
     EXPECT_TRUE(button->activeSelf()) << "the request path does not touch the button";
     Run(2);
-    EXPECT_EQ(requests, 1) << "not in every frame";
+    EXPECT_EQ(requests(), 1) << "not in every frame";
     Run(4);
-    EXPECT_EQ(requests, 2) << "still empty: asked again";
+    EXPECT_EQ(requests(), 2) << "still empty: asked again";
 
     weapon->ammo = 30; // the reward callback
     context.StepFrames(2, kFrame);
@@ -471,7 +470,7 @@ TEST_F(WeaponDisplayTest, EmptyWeaponAsksForTheRefillUntilItComesThenReloads) {
     EXPECT_TRUE(sights->reloading);
     Run(weapon->reloadTime + 0.1);
     EXPECT_EQ(weapon->bulletsLeft, 30);
-    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(requests(), 2);
 }
 
 } // namespace game::weapon_upkeep_test

@@ -6,12 +6,12 @@
 
 #include "core/ammo_pickup.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "economy/balance_central.h"
 #include "enemies/remove_body.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/ui/offscreen_indicator.h"
+#include "flow/hud_effects.h"
 #include "tests/enemies/cube_pool_rig.h"
 #include "tests/enemies/enemy_test_world.h"
 
@@ -86,9 +86,9 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
     engine::GameObject::Create("Services")->AddComponent<Locator>();
     engine::GameObject* level = engine::GameObject::Create("Enemies");
     auto* manager = level->AddComponent<EnemyManager>();
-    auto* killstreak = engine::GameObject::Create("Killstreak")->AddComponent<engine::MeshFilter>();
+    auto* streak = engine::GameObject::Create("Killstreak")->AddComponent<killstreak>();
     cube_test::CubePool cubes(context);
-    manager->killstreakCounter = killstreak;
+    manager->killstreakCounter = streak;
     manager->cubeManager = cubes.manager;
 
     engine::GameObject* ragdoll = context.CreateTemplateObject("Ragdoll");
@@ -102,15 +102,6 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
     engine::Texture2D* skin = engine::Texture2D::Create(2, 2);
     engine::Material* bodyMaterial = engine::Material::Create();
     bodyMaterial->SetMainTexture(skin);
-
-    struct Payout {
-        int kills = 0;
-    } payout;
-    PendingCalls& pending = PendingCalls::Get();
-    pending.killstreak.countKill = [&](engine::Component& counter) {
-        EXPECT_EQ(&counter, killstreak);
-        ++payout.kills;
-    };
 
     // The balance table adds its percentage of the level to the gun's ammunition.
     struct AmmoCase {
@@ -136,8 +127,8 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
                 engine::GameObject::Create("BalanceCentral")->AddComponent<BalanceCentral>();
             balance->level1_ammoDrops = c.level1Drops;
         }
-        payout = {};
         cubes.Clear();
+        const int kills = streak->enemiesKilled;
         EnemyRig rig = MakeEnemy({.position = {x += 4, 0, 3}});
         rig.enemy->SetManager(manager);
         rig.enemy->SetRagdollPrefab(ragdoll);
@@ -149,7 +140,7 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
         rig.stats->Damage(1000, {}, {}); // the handler runs inside the killing hit
         EXPECT_EQ(cubes.Drops(), 1);
         EXPECT_TRUE(cubes.AllDroppedAt(at + engine::Vector3(0, 1, 0)));
-        EXPECT_EQ(payout.kills, 1);
+        EXPECT_EQ(streak->enemiesKilled, kills + 1) << "every kill counts on the streak";
 
         const std::vector<AmmoPickupC17*> guns = engine::FindObjectsOfType<AmmoPickupC17>();
         ASSERT_FALSE(guns.empty());

@@ -16,21 +16,9 @@
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "flow/horde_mode_manager.h"
 
 namespace game {
-
-namespace {
-
-// The wave manager as the helicopter sees it: one counter.
-class HordeFakeWaveManager : public engine::Behaviour {
-    TESSERA_TYPE(HordeFakeWaveManager, engine::Behaviour)
-public:
-    int otherEnemyCounter = 0;
-};
-
-} // namespace
-
-TESSERA_REFLECT(HordeFakeWaveManager) {}
 
 namespace {
 
@@ -125,17 +113,13 @@ protected:
         return rig;
     }
 
-    HordeFakeWaveManager* StandInWaveManager(int counter) {
-        auto* manager = engine::GameObject::Create("Horde")->AddComponent<HordeFakeWaveManager>();
+    // The wave manager as the helicopter sees it: its helicopter count. Switched off before
+    // it starts, so that it runs no waves of its own.
+    static ABTest_HordeModeManager* StandInWaveManager(int counter) {
+        auto* manager =
+            engine::GameObject::Create("Horde")->AddComponent<ABTest_HordeModeManager>();
+        manager->SetEnabled(false);
         manager->otherEnemyCounter = counter;
-        PendingCalls::HordeModeManagerCalls& waves = PendingCalls::Get().hordeModeManager;
-        waves.find = [manager]() -> engine::Component* { return manager; };
-        waves.otherEnemyCounter = [](engine::Component& m) {
-            return static_cast<HordeFakeWaveManager&>(m).otherEnemyCounter;
-        };
-        waves.setOtherEnemyCounter = [](engine::Component& m, int value) {
-            static_cast<HordeFakeWaveManager&>(m).otherEnemyCounter = value;
-        };
         return manager;
     }
 
@@ -279,7 +263,7 @@ TEST_F(HordeHelicopterTest, HitsWearItDownAndTheDeathIsCountedOnce) {
         engine::Context local;
         MakePlayer({0, 1, 20});
         MakePivots();
-        HordeFakeWaveManager* manager = StandInWaveManager(c.counterBefore);
+        ABTest_HordeModeManager* manager = StandInWaveManager(c.counterBefore);
         const HeliRig rig = MakeHelicopter();
         local.Step(kFrame);
         // The player's weapon reaches it through core's receiver interface.

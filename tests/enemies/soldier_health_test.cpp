@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/pending_calls.h"
+#include "economy/power_up.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/look_at_player.h"
@@ -52,7 +53,7 @@ protected:
 
 TEST_F(SoldierHealthTest, DifficultyAndPowerUpsScaleHealthAndHitsAndEveryHitSharpensSight) {
     difficulty_test::SetFactors(*difficulty, 1.5f, 1);
-    PendingCalls::Get().powerUp.bulletRIP = [] { return true; };
+    PowerUp::Grant(PowerUp::Type::bulletRIP);
     SoldierRig rig = MakeBody();
     EXPECT_FLOAT_EQ(rig.health->hitPoints, 150);
     EXPECT_EQ(rig.health->AIComponent.get(), rig.ai);

@@ -8,6 +8,8 @@
 #include "core/pending_calls.h"
 #include "economy/ad_central.h"
 #include "economy/analytics_manager.h"
+#include "economy/power_up.h"
+#include "engine/data/services.h"
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_manager.h"
@@ -108,21 +110,16 @@ TEST_F(DifficultyReviveTest, RefusingSpendsStartPowerUpsOrReturnsToTheMenu) {
         int resets, deaths;
     };
     for (const Case& c : {Case{false, "Level1Linear", 1, 0}, Case{true, "Menu", 0, 1}}) {
-        int resets = 0, deaths = 0, cleared = 0;
-        PendingCalls::PowerUpCalls& powerUp = PendingCalls::Get().powerUp;
-        powerUp.noStartPowerUp = [&] { return c.noStartPowerUp; };
-        powerUp.reset = [&] { ++resets; };
-        powerUp.playerDied = [&] { ++deaths; };
-        powerUp.noPowerUp = [&] { ++cleared; };
+        if (!c.noStartPowerUp)
+            PowerUp::Grant(PowerUp::Type::armor);
         OpenArmed();
         saveLife->DontSave();
         EXPECT_EQ(engine::Time::timeScale(), 1);
-        EXPECT_EQ(resets, c.resets) << c.scene;
-        EXPECT_EQ(deaths, c.deaths) << c.scene;
-        EXPECT_EQ(cleared, 2) << "by the player's death and by the popup itself; " << c.scene;
+        EXPECT_EQ(PowerUp::armor(), 0) << "a retry never keeps them; " << c.scene;
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("armorBonus"), 0) << c.scene;
+        EXPECT_EQ(PowerUp::PlayerHasDied(), c.deaths == 1) << c.scene;
         context.Step(kFrame);
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), c.scene);
-        powerUp = {};
         if (std::string(c.scene) == "Menu") {
             break;
         }

@@ -9,6 +9,7 @@
 #include "flow/banner_controller.h"
 #include "flow/canvases_deactivator.h"
 #include "flow/load_scene.h"
+#include "flow/radar.h"
 #include "flow/sensitivity_percentage.h"
 #include "flow/text_scaling_script.h"
 #include "flow/texture_manager.h"
@@ -283,23 +284,19 @@ TEST_F(UIWidgetsTest, HudFontsScaleWithTheScreenWidth) {
         auto* death = engine::GameObject::Create("Death")->AddComponent<engine::ui::Text>();
         health->SetFontSize(20);
         death->SetFontSize(20);
-        engine::GameObject* radar = engine::GameObject::Create("Radar");
-        int distance = 100;
-        PendingCalls::Get().radar.distance = [&](engine::Component&) {
-            return std::optional<int>(distance);
-        };
-        PendingCalls::Get().radar.setDistance = [&](engine::Component&, int d) { distance = d; };
+        auto* radar = engine::GameObject::Create("Radar")->AddComponent<NewRadarScript>();
+        radar->distance = 100;
         ctx.BeginConstruction();
         auto* scaler = engine::GameObject::Create("Scaler")->AddComponent<TextScalingScript>();
         scaler->m_HealthText = health;
         scaler->m_DeathScriptText = death;
-        scaler->m_RadarDistance = radar->transform();
+        scaler->m_RadarDistance = radar;
         ctx.EndConstruction();
         ctx.ActivateTree(*scaler->gameObject());
         ctx.Step(0.02);
         EXPECT_EQ(health->fontSize(), c.font) << c.width;
         EXPECT_EQ(death->fontSize(), c.font) << c.width;
-        EXPECT_EQ(distance, 100 * c.k / 10) << c.width;
+        EXPECT_EQ(radar->distance, 100 * c.k / 10) << c.width;
         EXPECT_TRUE(capture.Contains(" FIX"));
     }
 }

@@ -101,7 +101,12 @@ TEST_F(ContentTest, SceneFileRoundTripsThroughLoadAndWrite) {
     EXPECT_EQ(yardCrate.anchor.get(), barrel->transform()->Find("Lid"));
 
     // The instance: its own copy, pose and overrides from the entry, inner references kept
-    // inside the copy.
+    // inside the copy. It remembers the template it came from; other objects came from none.
+    std::string source;
+    EXPECT_TRUE(Templates::SourceOf(*barrelA, source));
+    EXPECT_EQ(source, "Barrel");
+    EXPECT_FALSE(Templates::SourceOf(*depot, source));
+    EXPECT_FALSE(Templates::SourceOf(*barrel, source));
     EXPECT_EQ(barrelA->transform()->localPosition(), Vector3(5, 0, 0));
     const Crate& barrelCrate = *barrelA->GetComponent<Crate>();
     Transform* lid = barrelA->transform()->Find("Lid");
