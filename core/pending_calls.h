@@ -26,11 +26,11 @@ struct PendingCalls {
         std::function<std::string()> bvc; // ReadLoadBVC.BVC. Unset: empty.
     } readLoadBVC;
 
-    // TutorialManager (flow): the tutorial's stage machine, registered in the Locator.
-    struct TutorialManagerCalls {
-        std::function<void()> skip;               // Skip(), from the HUD's skip button
-        std::function<void()> skipWithBackButton; // SkipWithBackButton(), from the back key
-    } tutorialManager;
+    // enableNightVision (flow): the night-vision goggles of the HUD.
+    struct EnableNightVisionCalls {
+        // nightVision of the enableNightVision on the goggles canvas; nullopt without one.
+        std::function<std::optional<bool>(engine::GameObject& canvas)> nightVision;
+    } enableNightVision;
 
     // UIWeaponUpgradeScreen (economy): the weapon shop, registered in the Locator.
     struct UIWeaponUpgradeScreenCalls {

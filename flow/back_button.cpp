@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/locator.h"
 #include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "engine/base/log.h"
@@ -10,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/window/application.h"
 #include "flow/pause_manager.h"
+#include "flow/tutorial_manager.h"
 
 namespace game {
 
@@ -50,8 +52,8 @@ void NavigateBack() {
     if (scene == "Menu") {
         engine::Application::Quit();
     } else if (scene == "Tutorial") {
-        if (pending.tutorialManager.skipWithBackButton) {
-            pending.tutorialManager.skipWithBackButton();
+        if (TutorialManager* tutorial = Locator::Get<TutorialManager>()) {
+            tutorial->SkipWithBackButton();
         }
         SceneManagement::Load("Menu");
     } else if (scene == "LevelSelect") {

@@ -1,7 +1,8 @@
 #include "flow/ui_information_manager.h"
 
-#include "core/pending_calls.h"
+#include "core/locator.h"
 #include "economy/weapon_image_swap.h"
+#include "flow/tutorial_manager.h"
 
 namespace game {
 
@@ -61,8 +62,8 @@ void UIInformationManager::HideSkipTutorialButton() {
 }
 
 void UIInformationManager::SkipTutorial() {
-    if (const auto& skip = PendingCalls::Get().tutorialManager.skip)
-        skip();
+    if (TutorialManager* tutorial = Locator::Get<TutorialManager>())
+        tutorial->Skip();
 }
 
 } // namespace game

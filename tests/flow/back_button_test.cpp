@@ -5,6 +5,7 @@
 
 #include "core/pending_calls.h"
 #include "engine/base/log.h"
+#include "flow/tutorial_manager.h"
 #include "tests/flow/back_fixture.h"
 
 namespace game::back_testing {
@@ -138,14 +139,22 @@ TEST(BackButtonWayBack, WithNoPopupOpenTheSceneDecides) {
     for (const WayBack& c : kWaysBack) {
         SCOPED_TRACE(std::string(c.scene) + (c.withScreens ? " with screens" : " without"));
         BackWorld f;
-        int tutorialSkips = 0;
         int shopCloses = 0;
         if (c.withScreens) {
-            PendingCalls::Get().tutorialManager.skipWithBackButton = [&] { ++tutorialSkips; };
             PendingCalls::Get().weaponUpgradeScreen.close = [&] { ++shopCloses; };
         }
         f.Enter(c.scene);
+        // The tutorial's stage machine, kept across the load the back key asks for.
+        engine::Ref<TutorialManager> tutorial;
+        if (c.withScreens) {
+            tutorial = Locator::Get<TutorialManager>();
+            if (!tutorial) {
+                tutorial = engine::GameObject::Create("Tutorial")->AddComponent<TutorialManager>();
+            }
+            engine::DontDestroyOnLoad(tutorial->gameObject());
+        }
         f.PressBack();
+        const int tutorialSkips = tutorial && tutorial->skipped ? 1 : 0;
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), c.sceneAfter);
         EXPECT_EQ(f.context.quitRequested(), c.quits);
         EXPECT_EQ(tutorialSkips, c.tutorialSkips);

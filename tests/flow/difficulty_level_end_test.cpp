@@ -16,6 +16,7 @@
 #include "flow/point_system_manager.h"
 #include "flow/result_screen_controller.h"
 #include "flow/time_manager.h"
+#include "tests/flow/bare_scene.h"
 #include "tests/flow/ui_rig.h"
 
 namespace game {
@@ -52,8 +53,7 @@ protected:
     // root, the records, the player, the enemy container with `enemies` children and the counter.
     void Enter(const std::string& scene, int enemies) {
         engine::GameObject::Create("Locator")->AddComponent<Locator>();
-        ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
-        context.Step(kFrame);
+        testing_scenes::LoadBareScene(context, scene);
 
         context.BeginConstruction();
         engine::GameObject* launch = engine::GameObject::Create("LaunchSettings");

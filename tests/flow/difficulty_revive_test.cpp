@@ -19,6 +19,7 @@
 #include "flow/kill_on_exit.h"
 #include "flow/save_life_script.h"
 #include "flow/star_handle_script.h"
+#include "tests/flow/bare_scene.h"
 #include "tests/flow/ui_rig.h"
 
 namespace game {
@@ -31,8 +32,7 @@ protected:
     void SetUp() override {
         engine::SetConsoleLogging(false);
         engine::GameObject::Create("Locator")->AddComponent<Locator>();
-        ASSERT_TRUE(engine::SceneManager::LoadScene("Level1Linear"));
-        context.Step(kFrame);
+        testing_scenes::LoadBareScene(context, "Level1Linear");
         rig = std::make_unique<ui_test::UIRig>(context);
 
         context.BeginConstruction();
@@ -225,6 +225,10 @@ TEST_F(DifficultyReviveTest, LevelCompletePanelButtons) {
     EXPECT_EQ(engine::Time::timeScale(), 1);
     context.Step(kFrame);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Level1Linear");
+    // The reload brought the level's own launch settings; this case is about a level without.
+    for (LaunchController* launch : engine::FindObjectsOfType<LaunchController>(true)) {
+        engine::DestroyImmediate(launch->gameObject());
+    }
 
     // Without a launch settings object no further level is known: back to the menu.
     panel->NextLevel();

@@ -11,6 +11,7 @@
 #include "flow/hud_effects.h"
 #include "flow/pause_manager.h"
 #include "flow/radar.h"
+#include "tests/flow/bare_scene.h"
 
 namespace game::level_hud_test {
 namespace {
@@ -19,6 +20,9 @@ using back_testing::BackWorld;
 using back_testing::kFrame;
 
 struct HudWorld : BackWorld {
+    // The level scene without its own content: each test places what it needs.
+    void EnterBare(const std::string& scene) { testing_scenes::LoadBareScene(context, scene); }
+
     void TapKey(engine::KeyCode key) {
         engine::InputFeed::KeyDown(key);
         context.Step(kFrame);
@@ -41,7 +45,7 @@ TEST(LevelPause, EscapeAndPPauseAndResumeFromTheKeyboard) {
                           Case{engine::KeyCode::P, engine::KeyCode::P},
                           Case{engine::KeyCode::P, engine::KeyCode::Escape}}) {
         HudWorld w;
-        w.Enter("Level2");
+        w.EnterBare("Level2");
         PauseManager* pause = w.AddPause();
         w.TapKey(c.open);
         ASSERT_TRUE(pause->gameObject()->activeSelf());

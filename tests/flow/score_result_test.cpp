@@ -23,6 +23,7 @@
 #include "flow/point_system_manager.h"
 #include "flow/result_screen_controller.h"
 #include "flow/time_manager.h"
+#include "tests/flow/bare_scene.h"
 
 namespace game {
 namespace {
@@ -35,8 +36,7 @@ struct Level {
     explicit Level(const std::string& scene, int difficultyChoice = 1, bool launch = true) {
         engine::SetConsoleLogging(false);
         engine::InstallRuntime(context); // the loaders of sprites, clips and controllers
-        EXPECT_TRUE(engine::SceneManager::LoadScene(scene));
-        engine::SceneManager::FlushLoads();
+        testing_scenes::LoadBareScene(context, scene);
         engine::GameObject::Create("Locator")->AddComponent<Locator>();
         records = engine::GameObject::Create("TimeManager")->AddComponent<TimeManager>();
         if (launch) {

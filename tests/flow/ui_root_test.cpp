@@ -13,6 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/data/services.h"
 #include "engine/render/camera.h"
+#include "flow/tutorial_manager.h"
 #include "tests/flow/ui_rig.h"
 
 namespace game::ui_test {
@@ -286,17 +287,18 @@ TEST_F(UIRootTest, TheHudTextRegistryKeepsTheFirstAndHidesTheSkipButtonOnLoads) 
     rig.info->OnSceneLoaded(context.activeScene(), engine::LoadSceneMode::Single);
     EXPECT_FALSE(rig.info->SkipTutorialButton->activeSelf());
 
-    int skipped = 0;
     rig.info->SkipTutorial(); // no tutorial manager: nothing happens
-    PendingCalls::Get().tutorialManager.skip = [&] { ++skipped; };
-    rig.info->SkipTutorial();
-    EXPECT_EQ(skipped, 1);
 
     // The first goes; the later one does not take over.
     engine::Destroy(rig.info->gameObject());
     context.Step(0.02);
     EXPECT_EQ(UIInformationManager::Instance(), nullptr);
     EXPECT_TRUE(later->gameObject()->activeSelf());
+
+    // With a tutorial running the button skips it.
+    auto* tutorial = engine::GameObject::Create("Tutorial")->AddComponent<TutorialManager>();
+    later->SkipTutorial();
+    EXPECT_TRUE(tutorial->skipped);
 }
 
 } // namespace
