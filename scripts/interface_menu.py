@@ -236,10 +236,16 @@ def settings_popup(ui):
             node(ui, "Label", inset(ui, 12, 0, 12, 0),
                  [text(ui, "", 22, INK, "MiddleLeft", cid=caption)])]),
     ])
+    # Rate us: the popup shows although it was answered before (Prompted), and the paused menu
+    # stays paused when the settings close under it.
+    rate_us = named(ui, "RateUsManager")
     buttons = node(ui, "Buttons", rect(ui, 0, -175, 560, 60), [], [
-        button(ui, "Defaults", rect(ui, -140, 0, 240, 56), "Settings.Defaults", "Defaults",
+        button(ui, "Defaults", rect(ui, -190, 0, 170, 56), "Settings.Defaults", "Defaults",
                calls=[ui.call(ui.ROOT_COMPONENT, "RestoreDefaults")]),
-        button(ui, "Close", rect(ui, 140, 0, 240, 56), "Common.Close", "Close", GREEN,
+        button(ui, "RateUs", rect(ui, 0, 0, 170, 56), "Settings.RateUs", "Rate us",
+               calls=[ui.call(manager, "RateUsClicked"), ui.call(rate_us, "Prompted"),
+                      set_active(ui, named(ui, "RateUsScreen"), True)]),
+        button(ui, "Close", rect(ui, 190, 0, 170, 56), "Common.Close", "Close", GREEN,
                calls=[ui.call(manager, "CloseButtonClicked")]),
     ])
     return popup_canvas(ui, "SettingsPopup", (640, 480), "Settings.Title", "Settings", [
@@ -380,8 +386,10 @@ def power_up_canvas(ui):
 
 
 def rate_us_screen(ui):
-    """The rate-us popup (RateUsManager), over the level's HUD after a level."""
-    return interface_services.rate_us_screen(ui)
+    """The rate-us popup (RateUsManager), over the level's HUD after a level; the settings'
+    rate-us button opens it too."""
+    return interface_services.rate_us_screen(ui, named(ui, "RateUsScreen"),
+                                             named(ui, "RateUsManager"))
 
 
 def dev_message_panel(ui):

@@ -113,8 +113,10 @@ RATE_US_TEXTS = [
 ]
 
 
-def rate_us_screen(ui):
-    root_component, panel_a, panel_b, message, face_image = (ui.id() for _ in range(5))
+def rate_us_screen(ui, oid=None, component=None):
+    """oid, component: ids for the screen's root and its RateUsManager (for buttons elsewhere)."""
+    root_component = component if component is not None else ui.id()
+    panel_a, panel_b, message, face_image = (ui.id() for _ in range(4))
     star_ids = [ui.id() for _ in range(5)]
     stars = [
         ui.obj(f"Star{i + 1}", ui.rect((0.5, 0.5), ((i - 2) * 96, 0), (84, 84)), [
@@ -145,7 +147,7 @@ def rate_us_screen(ui):
     ], active=False, oid=panel_b)
     panel = ui.obj("Panel", ui.rect((0.5, 0.5), size=(660, 420)), [ui.image("PanelWide")],
                    [star_panel, answer_panel])
-    return ui.canvas("RateUsScreen", 40, [shade(ui), panel], active=False, components=[
+    return ui.canvas("RateUsScreen", 40, [shade(ui), panel], active=False, oid=oid, components=[
         ui.component("RateUsManager", {
             "panelA": {"id": panel_a}, "panleB": {"id": panel_b},
             "message": {"id": message}, "m_Face": {"id": face_image},
