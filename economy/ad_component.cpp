@@ -1,5 +1,6 @@
 #include "economy/ad_component.h"
 
+#include "economy/antiaddiction.h"
 #include "economy/native_msg_receiver.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -191,8 +192,10 @@ bool AdComponent::Quit() {
 TESSERA_REFLECT(GameScene) {}
 
 void GameScene::Start() {
-    // The play-time component's ShowLoadingPanel(false) and CanvasLogEnable(false) are called
-    // here once that component exists.
+    if (AntiaddictionComponent* limitation = AntiaddictionComponent::Instance()) {
+        limitation->ShowLoadingPanel(false);
+        limitation->CanvasLogEnable(false);
+    }
 }
 
 } // namespace game

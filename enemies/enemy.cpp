@@ -5,9 +5,9 @@
 #include "core/ammo_pickup.h"
 #include "core/explosive_object.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "core/stats.h"
+#include "economy/balance_central.h"
 #include "economy/cube_pickup_manager.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_state_machine.h"
@@ -171,7 +171,6 @@ void Enemy::SetFollow() {
 }
 
 void Enemy::Dead() {
-    const PendingCalls& pending = PendingCalls::Get();
     const engine::Vector3 here = position();
     engine::Renderer* body = renderer().get();
 
@@ -187,11 +186,10 @@ void Enemy::Dead() {
                 engine::Instantiate(*gunTemplate, here + engine::Vector3::up() * kGunDropHeight,
                                     gunTemplate->transform()->rotation());
             AmmoPickupC17* ammo = gun ? gun->GetComponent<AmmoPickupC17>() : nullptr;
-            const auto& ammoDrops = pending.balanceCentral.ammoDrops;
-            const std::optional<float> drops = ammoDrops ? ammoDrops() : std::optional<float>{};
-            if (ammo && drops) {
-                ammo->ammoToAdd +=
-                    static_cast<int>(*drops * static_cast<float>(ammo->ammoToAdd) / 100.0f);
+            const BalanceCentral* balance = BalanceCentral::instance();
+            if (ammo && balance) {
+                ammo->ammoToAdd += static_cast<int>(balance->GetAmmoDrops() *
+                                                    static_cast<float>(ammo->ammoToAdd) / 100.0f);
             }
         }
     }

@@ -1,14 +1,13 @@
 #include "flow/logo_changer_script.h"
 
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/studio_settings.h"
 #include "engine/window/application.h"
 
 namespace game {
 
 void LogoChangerScript::Content::UpdateName() {
-    const auto& studioName = PendingCalls::Get().studioSettings.studioName;
-    name = studioName ? studioName(studio) : std::to_string(studio);
+    name = engine::EnumName(static_cast<game::Studio>(studio));
 }
 
 void LogoChangerScript::Content::Reflect(engine::TypeBuilder<Content>& t) {
@@ -33,14 +32,10 @@ void LogoChangerScript::Start() {
 }
 
 void LogoChangerScript::Set() {
-    const PendingCalls::StudioSettingsCalls& studioSettings = PendingCalls::Get().studioSettings;
-    if (!settings && studioSettings.instance)
-        settings = studioSettings.instance();
-    const engine::Object* asset = settings.get();
-    if (!asset || !studioSettings.studio)
-        return;
-    if (const std::optional<int> studio = studioSettings.studio(*asset))
-        Set(*studio);
+    if (!settings)
+        settings = StudioSettings::Instance();
+    if (const StudioSettings* asset = settings.get())
+        Set(static_cast<int>(asset->studio));
 }
 
 void LogoChangerScript::Set(int studio) {

@@ -13,6 +13,8 @@
 
 namespace game {
 
+class StudioSettings;
+
 class LogoChangerScript : public engine::Behaviour {
     TESSERA_TYPE(LogoChangerScript, engine::Behaviour)
 public:
@@ -31,7 +33,7 @@ public:
         static void Reflect(engine::TypeBuilder<Content>& t);
     };
 
-    engine::Ref<engine::Object> settings; // StudioSettings; StudioSettings.Instance when unset
+    engine::Ref<StudioSettings> settings; // StudioSettings::Instance() when unset
     float m_TimeToSwitch = 0;             // seconds shown so far
     engine::Ref<engine::SpriteRenderer> spriteRenderer;
     engine::Ref<engine::Camera> camera;

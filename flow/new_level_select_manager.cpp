@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/leaderboards.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
 #include "flow/dynamic_difficulty_manager.h"
@@ -323,13 +323,11 @@ void NewLevelSelectManager::BackToMenu() {
 
 void NewLevelSelectManager::GetLeaderboardData() {
     engine::Log("Getting leaderboard data to the UI", this);
-    const PendingCalls::LeaderboardUserDataManagerCalls& data =
-        PendingCalls::Get().leaderboardUserData;
-    engine::Component* source = leaderboardData.get();
-    if (!source || !data.scores || !data.ranks)
+    const LeaderboardUserDataManager* source = leaderboardData.get();
+    if (!source)
         return;
-    const std::vector<std::string> scores = data.scores(*source);
-    const std::vector<std::string> ranks = data.ranks(*source);
+    const std::vector<std::string>& scores = source->scores;
+    const std::vector<std::string>& ranks = source->ranks;
     // A row the leaderboard has no entry for keeps what it shows.
     for (std::size_t i = 0; i < UIScores.size() && i < scores.size() && i < ranks.size(); ++i) {
         if (engine::ui::Text* score = UIScores[i].get())

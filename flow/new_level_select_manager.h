@@ -17,6 +17,7 @@
 namespace game {
 
 class DynamicDifficultyManager;
+class LeaderboardUserDataManager;
 class LevelInfoManager;
 class LevelSelected;
 class UIManager;
@@ -38,10 +39,10 @@ public:
     std::vector<int> layerMasks;           // by number of unlocked levels, 0..6
     std::vector<engine::Ref<LevelSelected>> levelsInScene;           // marker of level n at n - 1
     std::vector<engine::Ref<engine::GameObject>> unlockedAnimations; // by highest unlocked level
-    engine::Ref<engine::Component> leaderboardData; // LeaderboardUserDataManager: scores, ranks
-    std::vector<engine::Ref<engine::ui::Text>> UIScores, UIRanks;         // one per leaderboard row
-    std::vector<engine::Ref<engine::ui::Image>> rankTrophyImgs;           // trophy of each row
-    std::vector<engine::Ref<engine::GameObject>> standardMedal;           // plain medal of each row
+    engine::Ref<LeaderboardUserDataManager> leaderboardData;      // its scores and ranks, per row
+    std::vector<engine::Ref<engine::ui::Text>> UIScores, UIRanks; // one per leaderboard row
+    std::vector<engine::Ref<engine::ui::Image>> rankTrophyImgs;   // trophy of each row
+    std::vector<engine::Ref<engine::GameObject>> standardMedal;   // plain medal of each row
     engine::Ref<engine::Sprite> goldenTrophy, silverTrophy, bronzeTrophy; // ranks 1, 2, 3
     std::vector<engine::Ref<engine::Sprite>> starsSprites;                // [0] empty, [1] earned
     std::vector<engine::Ref<engine::ui::Image>> starsLevel1, starsLevel2, starsLevel3, starsLevel4,

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "economy/analytics_manager.h"
 #include "economy/block_currency.h"
+#include "economy/leaderboards.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
 #include "engine/math/mathf.h"
@@ -185,9 +185,8 @@ void ResultScreenController::Open() {
         return;
     parentCanvas->SetActive(true);
     SetUIScores();
-    const auto& logIn = PendingCalls::Get().leaderboardManager.logIn;
-    if (leaderboard && logIn)
-        logIn(*leaderboard);
+    if (leaderboard)
+        leaderboard->LogIn();
     SetLocalization();
 }
 
@@ -431,14 +430,15 @@ void ResultScreenController::ResetResultsScreen() {
 // --- leaderboard and buttons ---
 
 void ResultScreenController::SetLeaderboardValues() {
-    const auto& reloadScores = PendingCalls::Get().leaderboardManager.reloadScores;
-    if (leaderboard && reloadScores)
-        reloadScores(*leaderboard);
+    if (leaderboard) {
+        leaderboard->ClearLeaderboard();
+        leaderboard->LoadScores();
+    }
 }
 
 void ResultScreenController::ShowLeaderboard() {
-    if (const auto& showBoard = PendingCalls::Get().leaderboardManager.showBoard)
-        showBoard();
+    if (leaderboard)
+        leaderboard->OnShowLeaderBoard();
 }
 
 void ResultScreenController::PauseGame() {

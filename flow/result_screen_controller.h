@@ -18,6 +18,7 @@
 
 namespace game {
 
+class LeaderboardManager;
 class UIPoitSystemController;
 
 class ResultScreenController : public engine::Behaviour, public IPopup {
@@ -28,7 +29,7 @@ public:
 
     engine::Ref<UIPoitSystemController> UIPointSystem;
     engine::Ref<engine::GameObject> parentCanvas;
-    engine::Ref<engine::Component> leaderboard; // LeaderboardManager
+    engine::Ref<LeaderboardManager> leaderboard; // the result's leaderboard panel
     engine::Ref<engine::ui::Text> level, pointsCollected, FinishedLevelLabel, dificultyScore,
         timeBonusScore, levelBonusScore, cubesCollected, goldText, finalScore, finalScoreFly,
         OverAllScore, CubesScore;

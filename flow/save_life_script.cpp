@@ -7,6 +7,7 @@
 #include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "economy/analytics_manager.h"
+#include "economy/balance_central.h"
 #include "economy/power_up.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -37,10 +38,8 @@ void SaveLifeScript::Start() {
     if (launchController && saveText) {
         saveText->SetText(kContinueText);
     }
-    if (const auto& balance = PendingCalls::Get().balanceCentral.invulnerabilityDuration) {
-        if (const std::optional<int> duration = balance()) {
-            invulnerabilityShieldDuration = *duration;
-        }
+    if (const BalanceCentral* balance = BalanceCentral::instance()) {
+        invulnerabilityShieldDuration = balance->GetInvulnerabilityDuration();
     }
 }
 

@@ -1,6 +1,6 @@
 #include "flow/ui_privacy_policy.h"
 
-#include "core/pending_calls.h"
+#include "economy/studio_settings.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/ui/text.h"
@@ -141,16 +141,10 @@ std::string_view UIPrivacyPolicy::DefaultPolicy() {
 }
 
 void UIPrivacyPolicy::Set() {
-    const PendingCalls::StudioSettingsCalls& studioSettings = PendingCalls::Get().studioSettings;
-    if (!settings && studioSettings.instance) {
-        settings = studioSettings.instance();
-    }
     if (!settings) {
-        return;
+        settings = StudioSettings::Instance();
     }
-    const engine::Object& studio = *settings;
-    Show(studioSettings.name ? studioSettings.name(studio) : std::string(),
-         studioSettings.contactEmail ? studioSettings.contactEmail(studio) : std::string());
+    Show(settings->Name, settings->ContactEmail);
 }
 
 void UIPrivacyPolicy::Set(std::string_view studioName, std::string_view studioContactEmail) {

@@ -13,12 +13,13 @@ class Text;
 
 namespace game {
 
+class StudioSettings;
+
 class UIPrivacyPolicy : public engine::Behaviour {
     TESSERA_TYPE(UIPrivacyPolicy, engine::Behaviour)
 public:
-    engine::Ref<engine::Object>
-        settings; // the StudioSettings asset; StudioSettings.Instance when unset
-    engine::Ref<engine::ui::Text> label; // where the policy is shown
+    engine::Ref<StudioSettings> settings; // StudioSettings::Instance() when unset
+    engine::Ref<engine::ui::Text> label;  // where the policy is shown
     // A format text: {0} is the studio's name, {1} its contact address. The shipped policy names
     // neither, so it shows as it stands.
     std::string privacyPolicy;
@@ -26,8 +27,7 @@ public:
     UIPrivacyPolicy();
 
     void Start() override { Set(); }
-    // Fills the label from the studio settings; without a settings asset the label is left as
-    // it is.
+    // Fills the label from the studio settings.
     void Set();
     // Fills the label from the given studio name and contact address, and logs them.
     void Set(std::string_view studioName, std::string_view studioContactEmail);

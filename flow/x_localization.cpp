@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "economy/daily_reward_manager.h"
+#include "economy/rate_us.h"
 #include "engine/base/log.h"
+#include "flow/result_screen_controller.h"
 #include "engine/data/services.h"
 #include "engine/render/texture.h"
 #include "engine/scene/assets.h"
@@ -181,13 +183,30 @@ void XLocalize::LoadKey() {
         text->SetText(XLocalization::Get(self, Key));
         return;
     }
-    // The rate-us and result screens come between the texts and the daily reward in this order;
-    // they are filled here once those screens exist.
+    if (auto* rateUs = self->GetComponent<RateUsManager>()) {
+        filePath = XLocalization::Get(self, "FilePath");
+        rateUs->messageText.resize(5);
+        for (int i = 0; i < 5; ++i) {
+            rateUs->messageText[static_cast<std::size_t>(i)] =
+                XLocalization::Get(self, Key + std::to_string(i));
+        }
+        return;
+    }
     if (auto* daily = self->GetComponent<DailyRewardManager>()) {
         filePath = XLocalization::Get(self, "FilePath");
         daily->dailyWords.resize(3);
         for (std::size_t i = 0; i < daily->dailyWords.size(); ++i) {
             daily->dailyWords[i] = XLocalization::Get(self, Key + std::to_string(i));
+        }
+        return;
+    }
+    if (auto* result = self->GetComponent<ResultScreenController>()) {
+        filePath = XLocalization::Get(self, "FilePath");
+        if (result->dynamicText.empty()) {
+            result->dynamicText.resize(3);
+        }
+        for (std::size_t i = 0; i < 3 && i < result->dynamicText.size(); ++i) {
+            result->dynamicText[i] = XLocalization::Get(self, Key + std::to_string(i));
         }
         return;
     }

@@ -1,16 +1,17 @@
 """The menu side of the interface root, which scripts/make-interface-content places: the menu
-canvas (the main menu's panel with its settings popup), the mode-select popup and the pre-level
-difficulty popup. Each builder takes the generator's `Ui` and returns one object entry named as
+canvas (the main menu's panel with its settings popup and the leaderboard screen), the
+mode-select popup and the pre-level difficulty popup. Each builder takes the generator's `Ui` and returns one object entry named as
 the generator expects; `root_fields(ui)` gives the further UIManager fields the menu side fills
-(the two sensitivity sliders of the settings). The power-up canvas, the rate-us screen and the
-developer-message panel come with their own screens; until then `power_up_canvas` gives none,
-so that the level select's platforms stay tappable (an open power-up canvas holds them), and the
-other two stay the generator's placeholders.
+(the two sensitivity sliders of the settings). The power-up canvas comes with its own screen;
+until then `power_up_canvas` gives none, so that the level select's platforms stay tappable (an
+open power-up canvas holds them). The rate-us screen and the developer-message panel are the
+online-service screens of scripts/interface_services.py.
 
 The texts carry XLocalize keys; KEYS holds their English, and scripts/make-menu-content writes
 the tables of every language from it. The pictures are menu_art's (make-menu-content draws them).
 """
 
+import interface_services
 import menu_art as art
 
 UI_LAYER = 5
@@ -178,7 +179,14 @@ def menu_canvas(ui):
     ])
     hint = label(ui, "Hint", "Menu.Hint", "Esc: back", rect(ui, -120, 30, 220, 30, (1, 0)), 18,
                  MUTED, "MiddleRight")
-    entry = ui.canvas("MenuCanvas", 15, [side, title, panel, balance, hint, settings_popup(ui)],
+    boards = interface_services.leaderboards_screen(ui)
+    screen = next(c["id"] for c in boards["components"] if c["type"] == "AllLeaderboardsManager")
+    leaderboards = button(ui, "Leaderboards", rect(ui, -120, -120, 200, 56, (1, 1)),
+                          "Menu.Leaderboards", "Leaderboards", calls=[
+                              ui.call(screen, "OpenAllLeaderboard"),
+                              ui.call(screen, "AnalyticsForLeaderboard")])
+    entry = ui.canvas("MenuCanvas", 15, [side, title, panel, balance, leaderboards, hint,
+                                         settings_popup(ui), boards],
                       active=False, oid=named(ui, "MenuCanvas"))
     entry["layer"] = UI_LAYER
     return entry
@@ -228,10 +236,16 @@ def settings_popup(ui):
             node(ui, "Label", inset(ui, 12, 0, 12, 0),
                  [text(ui, "", 22, INK, "MiddleLeft", cid=caption)])]),
     ])
+    # Rate us: the popup shows although it was answered before (Prompted), and the paused menu
+    # stays paused when the settings close under it.
+    rate_us = named(ui, "RateUsManager")
     buttons = node(ui, "Buttons", rect(ui, 0, -175, 560, 60), [], [
-        button(ui, "Defaults", rect(ui, -140, 0, 240, 56), "Settings.Defaults", "Defaults",
+        button(ui, "Defaults", rect(ui, -190, 0, 170, 56), "Settings.Defaults", "Defaults",
                calls=[ui.call(ui.ROOT_COMPONENT, "RestoreDefaults")]),
-        button(ui, "Close", rect(ui, 140, 0, 240, 56), "Common.Close", "Close", GREEN,
+        button(ui, "RateUs", rect(ui, 0, 0, 170, 56), "Settings.RateUs", "Rate us",
+               calls=[ui.call(manager, "RateUsClicked"), ui.call(rate_us, "Prompted"),
+                      set_active(ui, named(ui, "RateUsScreen"), True)]),
+        button(ui, "Close", rect(ui, 190, 0, 170, 56), "Common.Close", "Close", GREEN,
                calls=[ui.call(manager, "CloseButtonClicked")]),
     ])
     return popup_canvas(ui, "SettingsPopup", (640, 480), "Settings.Title", "Settings", [
@@ -366,3 +380,18 @@ def difficulty_popup(ui):
 
 def power_up_canvas(ui):
     return None
+
+
+# ---------------------------------------------------------------- the online-service screens
+
+
+def rate_us_screen(ui):
+    """The rate-us popup (RateUsManager), over the level's HUD after a level; the settings'
+    rate-us button opens it too."""
+    return interface_services.rate_us_screen(ui, named(ui, "RateUsScreen"),
+                                             named(ui, "RateUsManager"))
+
+
+def dev_message_panel(ui):
+    """The developer message's panel (DevMessagePanel), shown over the menu."""
+    return interface_services.dev_message_panel(ui)

@@ -88,12 +88,12 @@ std::optional<std::vector<std::uint8_t>> DataFolder::ReadBytes(std::string_view 
     return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
-bool DataFolder::Write(std::string_view name, std::string_view bytes) {
+bool DataFolder::Write(std::string_view name, std::string_view bytes, bool ownerOnly) {
     const std::optional<std::filesystem::path> path = Resolve(name);
     if (!path) {
         return false;
     }
-    const std::string error = data_internal::WriteFileAtomically(*path, bytes);
+    const std::string error = data_internal::WriteFileAtomically(*path, bytes, ownerOnly);
     if (!error.empty()) {
         LogError(fmt::format("Cannot write data file \"{}\": {}", name, error), kLogContext);
         return false;
@@ -107,6 +107,10 @@ bool DataFolder::WriteText(std::string_view name, std::string_view text) {
 
 bool DataFolder::WriteBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
     return Write(name, AsChars(bytes));
+}
+
+bool DataFolder::WritePrivateBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
+    return Write(name, AsChars(bytes), true);
 }
 
 bool DataFolder::Exists(std::string_view name) const {

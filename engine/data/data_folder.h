@@ -28,6 +28,9 @@ public:
     // the previous file, if any, is then left as it was.
     bool WriteText(std::string_view name, std::string_view text);
     bool WriteBytes(std::string_view name, std::span<const std::uint8_t> bytes);
+    // As WriteBytes, for a secret (a key): the file is readable and writable by its owner only,
+    // from the moment it is created.
+    bool WritePrivateBytes(std::string_view name, std::span<const std::uint8_t> bytes);
 
     // True for a regular file only.
     bool Exists(std::string_view name) const;
@@ -40,7 +43,7 @@ public:
 
 private:
     std::optional<std::filesystem::path> Resolve(std::string_view name) const;
-    bool Write(std::string_view name, std::string_view bytes);
+    bool Write(std::string_view name, std::string_view bytes, bool ownerOnly = false);
 
     std::filesystem::path root_;
 };

@@ -110,7 +110,8 @@ ReadResult ReadFile(const std::filesystem::path& path) {
     return {std::move(contents), {}};
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+std::string WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                                bool ownerOnly) {
     const std::filesystem::path folder = target.parent_path();
     if (!folder.empty()) {
         std::error_code error;
@@ -121,8 +122,9 @@ std::string WriteFileAtomically(const std::filesystem::path& target, std::string
     }
 
     const std::filesystem::path temporary = TemporaryPathFor(target);
-    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                               S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH));
+    const mode_t mode = ownerOnly ? (S_IRUSR | S_IWUSR)
+                                  : (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!file.IsOpen()) {
         return ErrnoText("cannot create temporary file");
     }

@@ -13,13 +13,15 @@ namespace {
 struct DataServices {
     DataServices()
         : preferences(Context::Current().dataFolder()), files(Context::Current().dataFolder()),
-          resources(std::filesystem::path(Context::Current().options().contentRoot) / "resources") {
+          resources(std::filesystem::path(Context::Current().options().contentRoot) / "resources"),
+          protectedValues(files) {
         Context::Current().AddHook(
             Phase::EndOfFrame, [this] { preferences.EndOfFrame(); }, 100);
     }
     Preferences preferences;
     DataFolder files;
     Resources resources;
+    ProtectedValues protectedValues;
 };
 
 DataServices& Services() {
@@ -54,6 +56,22 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 }
 void PlayerPrefs::DeleteKey(std::string_view key) {
     store().DeleteKey(key);
+}
+ProtectedValues& ProtectedPrefs::values() {
+    return Services().protectedValues;
+}
+bool ProtectedPrefs::SetString(std::string_view key, std::string_view value) {
+    const std::optional<std::string> sealed = values().Seal(value);
+    if (sealed) {
+        PlayerPrefs::SetString(key, *sealed);
+    }
+    return sealed.has_value();
+}
+std::optional<std::string> ProtectedPrefs::GetString(std::string_view key) {
+    if (!PlayerPrefs::HasKey(key)) {
+        return std::nullopt;
+    }
+    return values().Open(PlayerPrefs::GetString(key));
 }
 void PlayerPrefs::DeleteAll() {
     store().DeleteAll();

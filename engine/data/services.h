@@ -2,11 +2,13 @@
 // The data services of the current engine context, as game code calls them: the preference
 // store, the files of the data folder and the resources under content/resources.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/data/data_folder.h"
 #include "engine/data/preferences.h"
+#include "engine/data/protected_values.h"
 #include "engine/data/resources.h"
 
 namespace engine {
@@ -26,6 +28,18 @@ public:
     static void DeleteAll();
     static void Save();
     static Preferences& store();
+};
+
+// Personal data in the preference store of the current context, sealed with the installation's
+// key (protected_values.h): the store holds only the sealed text.
+class ProtectedPrefs {
+public:
+    // False, and nothing stored, when the value could not be sealed.
+    static bool SetString(std::string_view key, std::string_view value);
+    // Nothing when the key is missing or its text cannot be opened (another installation's key,
+    // altered text, a value stored in the clear).
+    static std::optional<std::string> GetString(std::string_view key);
+    static ProtectedValues& values();
 };
 
 // Files in the current context's data folder.

@@ -80,4 +80,61 @@ RecordingUrlOpener& InstallRecordingUrlOpener() {
     return ref;
 }
 
+RecordingGameServices& RecordingGameServices::Install() {
+    auto services = std::make_unique<RecordingGameServices>();
+    RecordingGameServices& ref = *services;
+    GameServices::Install(std::move(services));
+    return ref;
+}
+
+void RecordingGameServices::Authenticate(Done done) {
+    ++signInRequests;
+    const bool success = signInSucceeds;
+    if (success) {
+        user.authenticated = true;
+    }
+    if (done) {
+        GameServices::AnswerLater([done, success] { done(success); });
+    }
+}
+
+void RecordingGameServices::ReportScore(std::int64_t score, std::string_view board, Done done) {
+    const bool accepted = user.authenticated;
+    if (accepted) {
+        reports.push_back({score, std::string(board)});
+    }
+    if (done) {
+        GameServices::AnswerLater([done, accepted] { done(accepted); });
+    }
+}
+
+void RecordingGameServices::LoadScores(std::string_view board, LeaderboardPeriod period, int count,
+                                       ScoresLoaded done) {
+    loads.emplace_back(std::string(board), period);
+    std::vector<LeaderboardScore> scores;
+    if (const auto it = boards.find(board); it != boards.end()) {
+        scores.assign(it->second.begin(),
+                      it->second.begin() +
+                          std::min<std::ptrdiff_t>(std::max(count, 0),
+                                                   static_cast<std::ptrdiff_t>(it->second.size())));
+    }
+    if (done) {
+        GameServices::AnswerLater(
+            [done, scores = std::move(scores)]() mutable { done(std::move(scores)); });
+    }
+}
+
+void RecordingGameServices::LoadUsers(std::vector<std::string> ids, UsersLoaded done) {
+    std::vector<UserProfile> profiles;
+    for (const std::string& id : ids) {
+        if (const auto it = names.find(id); it != names.end()) {
+            profiles.push_back({id, it->second});
+        }
+    }
+    if (done) {
+        GameServices::AnswerLater(
+            [done, profiles = std::move(profiles)]() mutable { done(std::move(profiles)); });
+    }
+}
+
 } // namespace engine

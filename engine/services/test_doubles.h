@@ -14,6 +14,7 @@
 
 #include "engine/services/ad_network.h"
 #include "engine/services/analytics.h"
+#include "engine/services/game_services.h"
 #include "engine/services/host_application.h"
 #include "engine/services/url_opener.h"
 
@@ -76,6 +77,34 @@ public:
     const AnalyticsEvent* Last(std::string_view name) const;
 
     std::vector<AnalyticsEvent> events;
+};
+
+// Answers at the next frame start, as the real services do: sign-in as `signInSucceeds` says,
+// scores from `boards` (best first, as given), profiles from `names`.
+class RecordingGameServices final : public GameServicesBackend {
+public:
+    struct Report {
+        std::int64_t score;
+        std::string board;
+    };
+
+    static RecordingGameServices& Install();
+
+    LocalUser localUser() const override { return user; }
+    void Authenticate(Done done) override;
+    void SignOut() override { user.authenticated = false; }
+    void ReportScore(std::int64_t score, std::string_view board, Done done) override;
+    void LoadScores(std::string_view board, LeaderboardPeriod period, int count,
+                    ScoresLoaded done) override;
+    void LoadUsers(std::vector<std::string> ids, UsersLoaded done) override;
+
+    LocalUser user{"player-1", "Tester", false};
+    bool signInSucceeds = true;
+    int signInRequests = 0;
+    std::vector<Report> reports; // the accepted ones
+    std::vector<std::pair<std::string, LeaderboardPeriod>> loads;
+    std::map<std::string, std::vector<LeaderboardScore>, std::less<>> boards;
+    std::map<std::string, std::string, std::less<>> names; // user id -> name
 };
 
 RecordingUrlOpener& InstallRecordingUrlOpener();

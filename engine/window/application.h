@@ -17,6 +17,8 @@ public:
     static void SetTargetFrameRate(int framesPerSecond) {
         State().targetFrameRate = framesPerSecond;
     }
+    // The game's version as feedback mails and store pages give it.
+    static constexpr const char* version() { return "1.0"; }
     // Ends the run after the current frame.
     static void Quit() { Context::Current().RequestQuit(); }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,7 +97,16 @@ TEST_F(ServicesRun, ANamedLocalSettingsServerIsAskedOnceAndItsSlotsCached) {
     std::ofstream(folder / "data/services.json")
         << R"({"servers": {"settings": ")" << settings.Url("") << R"("}})";
     ASSERT_EQ(Run("--frames 30", "http://127.0.0.1:1"), 0) << ReadWhole(folder / "out.txt");
-    ASSERT_EQ(settings.seen().size(), 1u);
+    // The same server holds the balance settings, asked once as well (and missing here).
+    std::vector<std::string> paths;
+    for (const LocalServer::Seen& seen : settings.seen()) {
+        paths.push_back(seen.path.substr(0, seen.path.find('?')));
+    }
+    std::sort(paths.begin(), paths.end());
+    ASSERT_EQ(paths, (std::vector<std::string>{
+                         "/DynamicVariables/org.tessera.game/balance-settings.json",
+                         "/DynamicVariables/org.tessera.game/ten-slot-settings.json"}));
+    EXPECT_FALSE(fs::exists(folder / "data/DynamicBalanceSettings.json"));
     EXPECT_EQ(ReadWhole(folder / "data/ten-slot-settings.json"),
               R"({"StackPos1": {"Stack Order": "Unity"}})");
     // The run added the keys it knows to the player's file and kept the server.

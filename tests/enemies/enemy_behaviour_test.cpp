@@ -6,7 +6,7 @@
 
 #include "core/ammo_pickup.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
+#include "economy/balance_central.h"
 #include "enemies/remove_body.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -103,22 +103,30 @@ TEST_F(EnemyBehaviourTest, TheDeathHandlerPaysOutCubesAGunWithAmmoARagdollAndAKi
     engine::Material* bodyMaterial = engine::Material::Create();
     bodyMaterial->SetMainTexture(skin);
 
-    PendingCalls& pending = PendingCalls::Get();
-
+    // The balance table adds its percentage of the level to the gun's ammunition.
     struct AmmoCase {
         const char* name;
-        std::function<std::optional<float>()> drops;
+        const char* scene;
+        float level1Drops; // below 0: no balance table
         int ammo;
     };
     const AmmoCase cases[] = {
-        {"no balance table", nullptr, 30},
-        {"no balance instance", [] { return std::optional<float>{}; }, 30},
-        {"half again", [] { return std::optional<float>{50}; }, 45},
+        {"no balance table", "Level1", -1, 30},
+        {"outside the story levels", "Level1Linear", 50, 30},
+        {"half again", "Level1", 50, 45},
     };
     float x = -6;
     for (const AmmoCase& c : cases) {
         SCOPED_TRACE(c.name);
-        pending.balanceCentral.ammoDrops = c.drops;
+        context.activeScene().SetName(c.scene);
+        if (BalanceCentral* old = BalanceCentral::instance()) {
+            engine::DestroyImmediate(old->gameObject());
+        }
+        if (c.level1Drops >= 0) {
+            auto* balance =
+                engine::GameObject::Create("BalanceCentral")->AddComponent<BalanceCentral>();
+            balance->level1_ammoDrops = c.level1Drops;
+        }
         cubes.Clear();
         const int kills = streak->enemiesKilled;
         EnemyRig rig = MakeEnemy({.position = {x += 4, 0, 3}});

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "core/data.h"
-#include "core/pending_calls.h"
+#include "economy/leaderboards.h"
 #include "engine/anim/anim.h"
 #include "engine/data/services.h"
 #include "engine/physics/collider.h"
 #include "engine/render/light.h"
+#include "engine/services/test_doubles.h"
 #include "flow/dynamic_difficulty_manager.h"
 #include "flow/level_info_manager.h"
 #include "flow/level_lock_control.h"
@@ -370,9 +371,11 @@ namespace {
 
 TEST_F(LevelSelectTest, LeaderboardRanksOneToThreeEarnTheirTrophy) {
     Build();
+    // The leaderboard component with the rows it would have loaded (it signs in as it wakes).
+    engine::RecordingGameServices::Install().signInSucceeds = false;
     engine::GameObject* board = engine::GameObject::Create("Leaderboard");
-    // The leaderboard component is not written yet; its rows come through the pending calls.
-    manager->leaderboardData = board->transform();
+    auto* data = board->AddComponent<LeaderboardUserDataManager>();
+    manager->leaderboardData = data;
     manager->goldenTrophy = Picture();
     manager->silverTrophy = Picture();
     manager->bronzeTrophy = Picture();
@@ -384,9 +387,8 @@ TEST_F(LevelSelectTest, LeaderboardRanksOneToThreeEarnTheirTrophy) {
             Child(row, "Trophy", false)->AddComponent<engine::ui::Image>());
         manager->standardMedal.emplace_back(Child(row, "Medal"));
     }
-    PendingCalls::LeaderboardUserDataManagerCalls& data = PendingCalls::Get().leaderboardUserData;
-    data.scores = [](engine::Component&) { return std::vector<std::string>{"1200", "950", "400"}; };
-    data.ranks = [](engine::Component&) { return std::vector<std::string>{"11", "2", "3"}; };
+    data->scores = {"1200", "950", "400"};
+    data->ranks = {"11", "2", "3"};
     manager->GetLeaderboardData();
     EXPECT_EQ(manager->UIScores[1]->text(), "950");
     EXPECT_EQ(manager->UIRanks[0]->text(), "11");

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/rate_us.h"
 #include "engine/services/test_doubles.h"
 #include "engine/ui/ui.h"
 #include "engine/window/system_language.h"
@@ -91,6 +92,25 @@ TEST_F(LocalizationTest, ALanguageChangeReloadsAndRefillsRegisteredTexts) {
     XLocalization::SetLanguage("Klingon");
     EXPECT_FALSE(XLocalization::localizationLoaded());
     EXPECT_EQ(XLocalization::Get("Menu.Play"), "Menu.Play");
+}
+
+TEST_F(LocalizationTest, TheRateUsPopupTakesItsFiveAnswersFromTheKeysNumbered) {
+    WriteTable("English (US)",
+               "FilePath = Faces/\nRateUs.Answer0 = Sorry\nRateUs.Answer1 = Thanks\n"
+               "RateUs.Answer2 = Great\nRateUs.Answer3 = Wow\n"
+               "RateUs.Answer4 = Rate us\n");
+    XLocalization::SetLanguage("English (US)");
+    context.BeginConstruction();
+    engine::GameObject* obj = engine::GameObject::Create("RateUs");
+    obj->SetActive(false);
+    auto* popup = obj->AddComponent<RateUsManager>();
+    obj->AddComponent<XLocalize>()->Key = "RateUs.Answer";
+    context.EndConstruction();
+    context.ActivateTree(*obj);
+    obj->GetComponent<XLocalize>()->LoadKey();
+    EXPECT_EQ(popup->messageText,
+              (std::vector<std::string>{"Sorry", "Thanks", "Great", "Wow", "Rate us"}));
+    EXPECT_EQ(obj->GetComponent<XLocalize>()->filePath, "Faces/");
 }
 
 TEST_F(LocalizationTest, SetLoadsTheTableAndKeepsTheKeyOrder) {

@@ -5,10 +5,9 @@
 
 #include <string>
 
-#include "core/pending_calls.h"
+#include "economy/studio_settings.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
-#include "engine/render/texture.h"
 #include "engine/ui/text.h"
 #include "flow/ui_privacy_policy.h"
 
@@ -31,20 +30,15 @@ protected:
         return page;
     }
 
-    // A studio settings asset, which is not written yet: any asset stands in for it.
+    // The shared studio settings, with a contact address of the test's own.
     void ProvideStudio() {
-        studio = engine::Texture2D::Create(1, 1);
-        PendingCalls::StudioSettingsCalls& calls = PendingCalls::Get().studioSettings;
-        calls.instance = [this]() -> engine::Object* { return studio; };
-        calls.name = [](const engine::Object&) { return std::string("Vantrel Studio"); };
-        calls.contactEmail = [](const engine::Object&) {
-            return std::string("contact@vantrel.example");
-        };
+        studio = StudioSettings::Instance();
+        studio->ContactEmail = "contact@vantrel.example";
     }
 
     engine::Context context;
     engine::ui::Text* label = nullptr;
-    engine::Object* studio = nullptr;
+    StudioSettings* studio = nullptr;
 };
 
 TEST_F(PrivacyPolicyTest, TheShippedTextIsAboutFifteenThousandCharactersWithNothingToFillIn) {
@@ -72,23 +66,18 @@ TEST_F(PrivacyPolicyTest, StartFillsTheStudioFromTheSettingsAndKeepsTheAssetFoun
 
 TEST_F(PrivacyPolicyTest, AnAssetSetOnThePageWinsOverTheSharedInstance) {
     ProvideStudio();
-    engine::Object* own = engine::Texture2D::Create(1, 1);
-    PendingCalls::Get().studioSettings.name = [own](const engine::Object& settings) {
-        return std::string(&settings == own ? "Own" : "Shared");
-    };
+    auto* own = context.CreateAsset<StudioSettings>();
+    own->Name = "Own";
     UIPrivacyPolicy* page = Page("{0}");
     page->settings = own;
     context.Step(0.02);
     EXPECT_EQ(label->text(), "Own");
 }
 
-TEST_F(PrivacyPolicyTest, WithoutStudioSettingsTheLabelIsLeftAlone) {
-    Page("{0}");
+TEST_F(PrivacyPolicyTest, TheSharedSettingsComeFromTheGamesResource) {
+    Page("{0} / {1}");
     context.Step(0.02);
-    EXPECT_EQ(label->text(), "before");
-    PendingCalls::Get().studioSettings.instance = [] { return nullptr; };
-    Page("{0}")->Set();
-    EXPECT_EQ(label->text(), "before");
+    EXPECT_EQ(label->text(), "Vantrel Studio / feedback@vantrel-studio.example");
 }
 
 TEST_F(PrivacyPolicyTest, SettingGivenValuesLogsThemAndFillsTheLabel) {

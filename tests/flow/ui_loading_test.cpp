@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
+#include "economy/studio_settings.h"
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -177,10 +177,9 @@ TEST_F(UILoadingTest, WithoutTheRootTheSceneStillLoads) {
 TEST_F(UILoadingTest, TheSplashShowsTheStudiosLogoAndMovesOnToTheMenu) {
     engine::SceneManager::LoadScene("Level1");
     context.Step(1.0 / 60.0);
-    engine::GameObject* settings = engine::GameObject::Create("StudioSettings");
-    PendingCalls::StudioSettingsCalls& studio = PendingCalls::Get().studioSettings;
-    studio.instance = [settings]() -> engine::Object* { return settings; };
-    studio.studio = [](const engine::Object&) { return std::optional<int>(2); };
+    // The build's studio, from the resource "StudioSettings".
+    StudioSettings* settings = StudioSettings::Instance();
+    ASSERT_EQ(settings->studio, Studio::A_VantrelStudio);
     auto* renderer = engine::GameObject::Create("Logo")->AddComponent<engine::SpriteRenderer>();
     auto* camera = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
     context.BeginConstruction();
@@ -190,7 +189,7 @@ TEST_F(UILoadingTest, TheSplashShowsTheStudiosLogoAndMovesOnToTheMenu) {
     splash->content.resize(2);
     splash->content[0].studio = 1;
     splash->content[0]._color = {1, 0, 0, 1};
-    splash->content[1].studio = 2;
+    splash->content[1].studio = static_cast<int>(Studio::A_VantrelStudio);
     splash->content[1]._color = {0, 0, 1, 1};
     context.EndConstruction();
     context.ActivateTree(*splash->gameObject());
