@@ -92,7 +92,8 @@ TEST_F(RateUsTest, ThreeStarsAnswerAndOpenTheFeedbackMailAfterSevenRealSecondsWh
               std::string::npos)
         << mail;
     EXPECT_EQ(mail.find(' '), std::string::npos);
-    EXPECT_EQ(BackButton::TopPopup(), nullptr);
+    // The menu may open a popup of its own (the daily reward); the rate-us popup is not on top.
+    EXPECT_EQ(dynamic_cast<RateUsManager*>(BackButton::TopPopup()), nullptr);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("ReturnToMenuFromLevelFinished"), 1);
     EXPECT_TRUE(InMenu());
     EXPECT_FALSE(alive); // closed, and gone with the level
