@@ -144,7 +144,10 @@ def menu_canvas(ui):
     play, tutorial, weapons = ui.id(), ui.id(), ui.id()
     cubes_text = ui.id()
     column = [
+        # Play starts a fresh choice (no arrival zoom), so the level select's keys are reset
+        # here; the mode select shown on the return from a level keeps the result screen's zoom.
         button(ui, "Play", rect(ui, 0, 150, 340, 78), "Menu.Play", "Play", ORANGE, size=34,
+               calls=[ui.call(menu, "CreatePrefsForLevelSelect")],
                extra=[ui.component("UIButton", cid=play)]),
         button(ui, "Tutorial", rect(ui, 0, 55, 340, 62), "Menu.Tutorial", "Tutorial",
                extra=[ui.component("UIButton", cid=tutorial)]),
@@ -289,7 +292,6 @@ def mode_select_popup(ui):
     to_levels, to_story = ui.id(), ui.id()
     campaign = button(ui, "Campaign", rect(ui, -150, 90, 280, 110), "Mode.Campaign", "Campaign",
                       ORANGE, size=30, calls=[
-                          ui.call(menu, "CreatePrefsForLevelSelect"),
                           set_active(ui, popup, False),
                           ui.call(to_levels, "OnClick")],
                       extra=[ui.component("LoadScene", {"LevelToLoad": "LevelSelect"},

@@ -1,8 +1,9 @@
 // The first level as a whole round, headless, on a smaller copy of the level: the shipped Level1
 // with its soldiers cut down to a few placed in front of the player's spawn, so that an input
 // script can fight them. One run clears the level (pistol, two soldiers, the cubes they drop)
-// and reads the result screen and the stored balance from the end-of-run dump; the other lets
-// the soldiers kill the player, finds the revive popup up, accepts it and fights on.
+// and reads the result screen and the stored balance from the end-of-run dump; another goes on
+// from the result screen to the next level; the last lets the soldiers kill the player, finds
+// the revive popup up, accepts it and fights on.
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,26 @@ TEST_F(Level1Round, ClearingTheLevelShowsTheResultScreenAndStoresTheBalance) {
     EXPECT_EQ(prefs["levelStars1"], 2);
     EXPECT_EQ(prefs["levelUnlocked2"], 1);
     EXPECT_EQ(prefs["ModesFinished"], 1);
+}
+
+TEST_F(Level1Round, NextLeadsBackThroughTheModeSelectToTheSecondLevel) {
+    PlaceSoldiers({{0, -33, 180}, {4, -34, 200}});
+    // Cleared as above, then NEXT: the menu opens with the mode select up (and the day's
+    // reward over it, closed with the back key); the campaign's level select arrives zoomed on
+    // the second level, whose Play loads it.
+    const json levels = Run("level1_clear_then_next_level.json", 1940);
+    ASSERT_TRUE(levels.contains("objects"));
+    EXPECT_EQ(levels["activeScene"], "LevelSelect");
+    EXPECT_EQ(levels["preferences"]["LevelToZoom"], 2);
+    EXPECT_EQ(levels["preferences"]["GameFinished"], 1);
+    EXPECT_EQ(Fields(levels, "/LevelSelect", "NewLevelSelectManager")["level"], 2);
+    EXPECT_EQ(Text(levels, "/LevelSelectCanvas/MissionInfo/Panel/Name"), "Old Quarry");
+
+    const json next = Run("level1_clear_then_next_level.json", 2300);
+    ASSERT_TRUE(next.contains("objects"));
+    EXPECT_EQ(next["activeScene"], "Level2");
+    EXPECT_NE(Object(next, "/FPS Player"), nullptr);
+    EXPECT_EQ(next["preferences"]["levelStars1"], 2);
 }
 
 TEST_F(Level1Round, ADeadPlayerIsOfferedTheReviveTakesItAndFightsOn) {
