@@ -73,6 +73,9 @@ void CubePickupUI::SetLabel(float value) {
 
 void CubePickupUI::OnEnable() {
     currentBalance = static_cast<float>(BlockCurrency::Balance());
+    // The counter rests once it reaches the balance, so a counter enabled again (the HUD of the
+    // next level, after the menu paid cubes) shows the balance it took here, not its old count.
+    SetLabel(currentBalance);
 }
 
 void CubePickupUI::Start() {

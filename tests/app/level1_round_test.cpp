@@ -181,6 +181,9 @@ TEST_F(Level1Round, NextLeadsBackThroughTheModeSelectToTheSecondLevel) {
     EXPECT_EQ(next["activeScene"], "Level2");
     EXPECT_NE(Object(next, "/FPS Player"), nullptr);
     EXPECT_EQ(next["preferences"]["levelStars1"], 2);
+    // The HUD's counter shows the balance the menu left (the day's reward included).
+    EXPECT_EQ(Text(next, "/UIManager/GamePlayCanvas/CubePanel/CubeText"),
+              "x " + std::to_string(next["preferences"]["CubesPickup"].get<int>()));
 }
 
 TEST_F(Level1Round, ADeadPlayerIsOfferedTheReviveTakesItAndFightsOn) {

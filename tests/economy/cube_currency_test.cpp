@@ -275,6 +275,15 @@ TEST_F(CubeCounterTest, CountsUpInGreenGrowingAndDownInRedShrinkingThenRestsOnTh
     EXPECT_EQ(label->color(), rest);
 }
 
+TEST_F(CubeCounterTest, EnabledAgainAfterTheBalanceChangedShowsTheNewBalance) {
+    // The HUD canvas is switched off in the menu, where the daily reward pays in.
+    counter->gameObject()->SetActive(false);
+    BlockCurrency::Add(20);
+    counter->gameObject()->SetActive(true);
+    context.Step(kFrame);
+    EXPECT_EQ(label->text(), "x 120");
+}
+
 TEST(CubesAmountText, ShowsTheStoredBalanceWhenEnabled) {
     engine::Context context;
     BlockCurrency::SetBalance(42);
