@@ -267,6 +267,12 @@ void LevelBalanceManager::Awake() {
     if (!BalanceCentral::instance()) {
         return;
     }
+    // A level file cannot list the components inside its template copies: a manager placed
+    // with nothing set finds them under the level's groups by name.
+    if (ammoPickupsC17.empty() && enemiesWeapon.empty() && enemiesStats.empty() &&
+        healthPickups.empty() && !ridigBodyWalker) {
+        FindParents();
+    }
     ChangeBalance_AmmoPickups();
     ChangeBalance_EnemyDamage();
     ChangeBalance_EnemyHP();

@@ -110,7 +110,8 @@ private:
 
 // Applies the level's balance once, when the level starts, to the listed pickups, enemies and
 // the player's walker. Fields are set on the object; FindParents fills them from the level's
-// "Ammo Pickups", "Enemies", "Health Pickups" and "FPS Player" objects.
+// "Ammo Pickups", "Enemies", "Health Pickups" and "FPS Player" objects, and a manager that
+// starts with none of them set calls it itself.
 class LevelBalanceManager : public engine::Behaviour {
     TESSERA_TYPE(LevelBalanceManager, engine::Behaviour)
 public:

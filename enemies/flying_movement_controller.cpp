@@ -108,6 +108,12 @@ void FlyingMovementController::Start() {
                            name());
     }
     if (!playerTransform) {
+        // A scene cannot name the player inside his template's copy: take the tagged player.
+        if (engine::GameObject* tagged = engine::GameObject::FindWithTag("Player")) {
+            playerTransform = tagged->transform();
+        }
+    }
+    if (!playerTransform) {
         engine::LogWarning("FlyingMovementController: no playerTransform; no chase and no attack",
                            name());
     }

@@ -26,6 +26,10 @@ void TankStateController::Start() {
     _tankDamaged = GetComponent<TankDamaged>();
     _agent = GetComponent<engine::NavMeshAgent>();
     myAIState = AIStates::_Initialized;
+    if (!player) {
+        // A scene cannot name the player inside his template's copy: take the tagged player.
+        player = engine::GameObject::FindWithTag("Player");
+    }
     CopyRanges();
     if (_tankDamaged) {
         health = _tankDamaged->health;

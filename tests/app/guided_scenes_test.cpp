@@ -56,7 +56,8 @@ TEST(GuidedScenes, EachRunsWithoutErrorsAndHasCountedEnemiesAFallVolumeAndThePla
         bool player = false;
         for (const json& object : state["objects"]) {
             const std::string path = object["path"];
-            if (path.rfind("/Enemies/", 0) == 0 && Component(object, "Enemy") != nullptr) {
+            // Soldiers, spider bots, tanks and sappers: every direct child of the container.
+            if (path.rfind("/Enemies/", 0) == 0 && path.find('/', 9) == std::string::npos) {
                 ++enemies;
             }
             if (const json* counter = Component(object, "EnemyCounter")) {

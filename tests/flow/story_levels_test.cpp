@@ -1,0 +1,145 @@
+// The story levels 2 to 6 as shipped, headless on a fresh engine: every enemy of a level taken
+// down through its own damage operation ends the level (the clock stops and the level's stars
+// are stored); a player left standing among a level's enemies is killed and offered the
+// continue popup; and the balance of the level is added to its enemies when it starts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/fps_player.h"
+#include "core/locator.h"
+#include "core/stats.h"
+#include "economy/balance_central.h"
+#include "enemies/character_damage.h"
+#include "enemies/enemy_manager.h"
+#include "enemies/tank_damaged.h"
+#include "engine/base/log.h"
+#include "engine/core/core.h"
+#include "engine/data/services.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/scene_manager.h"
+#include "flow/ui_manager.h"
+
+namespace game {
+namespace {
+
+constexpr double kFrame = 0.02;
+
+class StoryLevelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SetConsoleLogging(false);
+        engine::InstallRuntime(context);
+    }
+    void TearDown() override { engine::SetConsoleLogging(true); }
+
+    void Load(const std::string& scene) {
+        ASSERT_TRUE(engine::SceneManager::LoadScene(scene)) << scene;
+        Run(1);
+        player = Locator::Get<FPSPlayer>();
+        ASSERT_TRUE(player) << scene;
+        enemies = engine::FindObjectOfType<EnemyManager>();
+        ASSERT_TRUE(enemies) << scene;
+    }
+
+    void Run(double seconds) {
+        for (double t = 0; t < seconds; t += kFrame) {
+            context.Step(kFrame);
+        }
+    }
+
+    // Frames until done() holds, at most `seconds`; false when it never did.
+    template <class Done>
+    bool RunUntil(Done done, double seconds) {
+        for (double t = 0; t < seconds; t += kFrame) {
+            context.Step(kFrame);
+            if (done()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<engine::GameObject*> Enemies() const {
+        std::vector<engine::GameObject*> found;
+        engine::Transform* container = enemies->transform();
+        for (int i = 0; i < container->childCount(); ++i) {
+            found.push_back(container->GetChild(i)->gameObject());
+        }
+        return found;
+    }
+
+    // Each enemy takes one lethal hit through what the player's weapons call on it.
+    void TakeDown(engine::GameObject& enemy) {
+        constexpr float kLethal = 100000;
+        if (Stats* health = enemy.GetComponent<Stats>()) {
+            health->Damage(kLethal, engine::Vector3::zero(), engine::Vector3::zero());
+        } else if (TankDamaged* tank = enemy.GetComponent<TankDamaged>()) {
+            tank->ApplyDamage(static_cast<int>(kLethal));
+        } else if (CharacterDamage* npc = enemy.GetComponent<CharacterDamage>()) {
+            npc->ApplyDamage(kLethal, engine::Vector3::zero(), engine::Vector3::zero());
+        } else {
+            ADD_FAILURE() << "no damage receiver on " << enemy.name();
+        }
+    }
+
+    engine::Context context;
+    engine::Ref<FPSPlayer> player;
+    engine::Ref<EnemyManager> enemies;
+};
+
+TEST_F(StoryLevelsTest, EachLevelEndsWhenEveryEnemyIsTakenDown) {
+    for (int level = 2; level <= 6; ++level) {
+        const std::string scene = "Level" + std::to_string(level);
+        SCOPED_TRACE(scene);
+        Load(scene);
+        ASSERT_GT(enemies->Children(), 0);
+        // The fight is not what is tested here: the player outlasts it.
+        player->hitPoints = player->maximumHitPoints = 1e9f;
+        for (engine::GameObject* enemy : Enemies()) {
+            TakeDown(*enemy);
+        }
+        EXPECT_TRUE(RunUntil([&] { return enemies->Children() == 0; }, 20))
+            << enemies->Children() << " enemies left";
+        Run(1);
+        const std::string stars = "levelStars" + std::to_string(level);
+        EXPECT_GE(engine::PlayerPrefs::GetInt(stars), 1) << "the enemy counter ended the level";
+    }
+}
+
+TEST_F(StoryLevelsTest, APlayerStandingAmongTheEnemiesIsKilledAndOfferedToContinue) {
+    Load("Level3");
+    // Beside the town hall's guards, in the open.
+    player->transform()->SetPosition({0, 0.05f, 4});
+    UIManager* ui = Locator::Get<UIManager>();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(ui->saveMe);
+    EXPECT_TRUE(RunUntil([&] { return player->hitPoints < 1; }, 60)) << player->hitPoints;
+    EXPECT_TRUE(ui->saveMe->gameObject()->activeInHierarchy()) << "the continue popup is up";
+    EXPECT_GT(enemies->Children(), 0);
+}
+
+TEST_F(StoryLevelsTest, TheLevelsBalanceIsAddedToItsEnemiesWhenItStarts) {
+    // The balance survives from the launch scene; here it is made first, as there.
+    engine::GameObject* central = engine::GameObject::Create("BalanceCentral");
+    BalanceCentral* balance = central->AddComponent<BalanceCentral>();
+    balance->level4_aiHealthPoints = 50;
+    Run(0.1);
+    Load("Level4");
+    int soldiers = 0;
+    for (engine::GameObject* enemy : Enemies()) {
+        if (enemy->name().rfind("Spider", 0) == 0) {
+            EXPECT_FLOAT_EQ(enemy->GetComponent<Stats>()->maxHealth, 60) << enemy->name();
+        } else if (Stats* health = enemy->GetComponent<Stats>();
+                   health && enemy->name() != "Sapper") {
+            EXPECT_FLOAT_EQ(health->maxHealth, 150) << enemy->name();
+            ++soldiers;
+        }
+    }
+    EXPECT_GT(soldiers, 0);
+}
+
+} // namespace
+} // namespace game
