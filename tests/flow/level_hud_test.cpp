@@ -78,7 +78,7 @@ TEST(LevelPause, PDoesNotStackAPauseOverAnotherPopupAndRestartKeepsTheClockStopp
 
 struct RadarRig {
     explicit RadarRig(HudWorld& w) {
-        w.Enter("Level1");
+        w.EnterBare("Level1"); // the level's own soldiers would get blips of their own
         player = engine::GameObject::Create("Player")->AddComponent<FPSPlayer>();
         manager = engine::GameObject::Create("Enemies")->AddComponent<EnemyManager>();
         radar = engine::GameObject::Create("Radar")->AddComponent<NewRadarScript>();
@@ -107,7 +107,7 @@ struct RadarRig {
     NewRadarScript* radar;
 };
 
-TEST(LevelRadar, DISABLED_ABlipForEveryLiveEnemyInRangeGoneWhenItDies) {
+TEST(LevelRadar, ABlipForEveryLiveEnemyInRangeGoneWhenItDies) {
     HudWorld w;
     RadarRig rig(w);
     engine::GameObject* near = rig.Enemy("Soldier", {10, 0, 20});
