@@ -5,12 +5,12 @@
 #include "economy/daily_reward_manager.h"
 #include "economy/rate_us.h"
 #include "engine/base/log.h"
+#include "flow/result_screen_controller.h"
 #include "engine/data/services.h"
 #include "engine/render/texture.h"
 #include "engine/scene/assets.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "flow/result_screen_controller.h"
 
 namespace game {
 
