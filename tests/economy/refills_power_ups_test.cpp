@@ -6,6 +6,7 @@
 #include "core/rocket_launcher.h"
 #include "core/weapon.h"
 #include "economy/ad_component.h"
+#include "economy/balance_central.h"
 #include "economy/power_up.h"
 #include "economy/power_up_manager.h"
 #include "economy/rewarded_refills.h"
@@ -14,6 +15,7 @@
 #include "engine/data/services.h"
 #include "engine/services/test_doubles.h"
 #include "engine/ui/ui.h"
+#include "tests/flow/bare_scene.h"
 
 namespace game::refills_test {
 namespace {
@@ -70,6 +72,23 @@ TEST_F(RefillTest, AnAmmoRefillIsPaidOncePerReplyAndSetsTheReserve) {
         weapon->ammo = 0;
         ctx.Step(kFrame);
         EXPECT_EQ(weapon->ammo, 0) << "the repeated reply paid nothing";
+    }
+}
+
+TEST_F(RefillTest, TheLevelsBalanceEnlargesTheRefillExceptForASingleShot) {
+    struct Case {
+        int clip, reserve;
+    };
+    for (const Case& c : {Case{30, 45}, Case{1, 4}}) {
+        engine::Context ctx;
+        testing_scenes::LoadBareScene(ctx, "Level2");
+        auto* balance = engine::GameObject::Create("Balance")->AddComponent<BalanceCentral>();
+        balance->Value(2, BalanceCentral::NumberOfClips) = 50;
+        Weapon* weapon = WeaponInHand(c.clip);
+        auto* earn = engine::GameObject::Create("EarnAmmo")->AddComponent<EarnAmmoScript>();
+        ctx.Step(kFrame);
+        earn->VideoGetAmmoHander();
+        EXPECT_EQ(weapon->ammo, c.reserve) << "trunc(50 x clip / 100 + clip), clip " << c.clip;
     }
 }
 
