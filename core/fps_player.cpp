@@ -502,6 +502,11 @@ void FPSPlayer::Start() {
         MouseLookComponent = cameraTransform->parent()->GetComponent<SmoothMouseLook>();
     if (!InputComponent)
         engine::LogWarning("FPSPlayer: no InputControl on the player; input is ignored", name());
+    // The pain overlay is the interface root's when the player names none of its own.
+    if (!painFadeObj) {
+        if (BloodController* blood = engine::FindObjectOfType<BloodController>(true))
+            painFadeObj = blood->gameObject();
+    }
 
     GameStyle.fontSize = engine::Screen::width() / 35;
     m_BackgroundGUI.font = GameStyle.font;

@@ -8,7 +8,6 @@
 // and GameObject& arguments are valid for the call only, and so are returned pointers.
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,12 +24,6 @@ struct PendingCalls {
     struct ReadLoadBVCCalls {
         std::function<std::string()> bvc; // ReadLoadBVC.BVC. Unset: empty.
     } readLoadBVC;
-
-    // enableNightVision (flow): the night-vision goggles of the HUD.
-    struct EnableNightVisionCalls {
-        // nightVision of the enableNightVision on the goggles canvas; nullopt without one.
-        std::function<std::optional<bool>(engine::GameObject& canvas)> nightVision;
-    } enableNightVision;
 
     // The calls of the current engine context.
     static PendingCalls& Get();

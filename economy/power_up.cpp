@@ -3,8 +3,11 @@
 #include <array>
 #include <ctime>
 
+#include "economy/analytics_manager.h"
 #include "engine/core/core.h"
 #include "engine/data/services.h"
+#include "engine/ui/gui.h"
+#include "engine/window/screen.h"
 
 namespace game {
 
@@ -19,6 +22,12 @@ struct PowerUpState {
     bool m_NoPowerUp = false;
     bool m_WaitedForPlay = false;
     int todayOverride = 0;
+    // The older offer.
+    bool buttonPressed = false;
+    bool powerUpChosen = false;
+    float congratsStartTime = 0; // s since the level loaded, at the press
+    bool congratsStarted = false;
+    PowerUp::Type powerUpOffered = PowerUp::Type::bullet;
 };
 
 PowerUpState& State() {
@@ -149,6 +158,64 @@ PowerUp::Type PowerUp::ChoosePowerUp(bool noneIsOption) {
             return type;
     }
     return Type::none;
+}
+
+PowerUp::Type PowerUp::PowerUpOffered() {
+    return State().powerUpOffered;
+}
+
+bool PowerUp::OfferStartPowerUp() {
+    Load();
+    bool allOwned = true;
+    for (Type type : kOwnable)
+        allOwned = allOwned && Owns(type);
+    PowerUpState& state = State();
+    if (allOwned || engine::PlayerPrefs::GetInt("NoStartPowerUp") == 1 ||
+        engine::PlayerPrefs::GetInt("LastPowerUpDay") == Today() || !state.m_WaitedForPlay)
+        return true;
+    if (!state.powerUpChosen) {
+        state.powerUpOffered = ChoosePowerUp(false);
+        state.powerUpChosen = true;
+    }
+    if (state.powerUpOffered == Type::none)
+        state.buttonPressed = true;
+
+    const float W = static_cast<float>(engine::Screen::width());
+    const float H = static_cast<float>(engine::Screen::height());
+    if (!state.buttonPressed) {
+        const float width = 0.72f * W - 0.45f * H;
+        if (engine::GUI::Button(
+                engine::Rect(0.14f * W + 0.45f * H, 0.55f * H, width, 0.25f * width),
+                "JUST TO COMPILE")) {
+            if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
+                analytics->IncrementPowerUpWatches();
+                analytics->SendOffPowerUpVideos();
+            }
+            state.buttonPressed = true;
+            return false;
+        }
+        if (engine::GUI::Button(engine::Rect(0.4f * W + 0.225f * H, 0.775f * H, 0.2f * W, 0.1f * H),
+                                "No Thanks")) {
+            engine::PlayerPrefs::SetInt("LastPowerUpDay", Today());
+            return true;
+        }
+        return false;
+    }
+    if (!state.congratsStarted) {
+        state.congratsStarted = true;
+        state.congratsStartTime = engine::Time::timeSinceLevelLoad();
+    }
+    if (engine::Time::timeSinceLevelLoad() - state.congratsStartTime <= 10)
+        return false;
+    // A later offer (another day, another level) waits its own 10 s.
+    state.buttonPressed = false;
+    state.powerUpChosen = false;
+    state.congratsStarted = false;
+    if (state.powerUpOffered != Type::none)
+        state.owned[static_cast<int>(state.powerUpOffered)] = 1;
+    engine::PlayerPrefs::SetInt("LastPowerUpDay", Today());
+    Save();
+    return true;
 }
 
 int PowerUp::Today() {

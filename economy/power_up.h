@@ -44,6 +44,12 @@ public:
     // (first and last chance) are spent.
     static Type ChoosePowerUp(bool noneIsOption);
 
+    // The older offer, drawn from OnGUI: a take button and a "No Thanks" button over the
+    // screen; a taken power-up is granted 10 s (since the level loaded) after the press. True
+    // once the offer is over (nothing to offer, declined, or granted); false while it shows.
+    static bool OfferStartPowerUp();
+    static Type PowerUpOffered(); // the power-up the older offer drew
+
     // Day of the year, 1..366, on the local calendar; tests may fix it.
     static int Today();
     static void SetTodayForTest(int dayOfYear); // 0 goes back to the calendar

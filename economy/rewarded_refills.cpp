@@ -5,6 +5,7 @@
 #include "core/locator.h"
 #include "economy/ad_utils.h"
 #include "economy/analytics_manager.h"
+#include "economy/balance_central.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "flow/ui_manager.h"
@@ -44,10 +45,17 @@ void CountRefill(UIManager* ui) {
         ui->adsCount += 1;
 }
 
-// The reserve a refill sets: one clip, four shots for a single-shot weapon. The remote balance
-// table that can enlarge it is not part of this build.
+// The reserve a refill sets: four shots for a single-shot weapon; otherwise one clip, enlarged
+// by the level's clip percentage of the balance table when there is one.
 int RefillOf(const Weapon& weapon) {
-    return weapon.bulletsPerClip == 1 ? 4 : weapon.bulletsPerClip;
+    const int clip = weapon.bulletsPerClip;
+    if (clip == 1)
+        return 4;
+    const BalanceCentral* balance = BalanceCentral::instance();
+    if (!balance)
+        return clip;
+    const float clipF = static_cast<float>(clip);
+    return static_cast<int>(balance->GetNumberOfClips() * (clipF / 100) + clipF);
 }
 
 } // namespace

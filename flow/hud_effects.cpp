@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/locator.h"
+#include "enemies/enemy_manager.h"
 #include "flow/ui_manager.h"
 
 namespace game {
@@ -59,6 +60,20 @@ void killstreak::Start() {
     countdown = killTimer;
     if (managerUI)
         killStreakText = managerUI->killStreakText;
+    CountForTheLevel();
+}
+
+void killstreak::OnSceneLoaded(const engine::Scene& /*scene*/, engine::LoadSceneMode /*mode*/) {
+    CountForTheLevel();
+}
+
+void killstreak::CountForTheLevel() {
+    // The banner lives on the interface root, the enemy manager in each level: a level that
+    // names no counter of its own counts its kills here.
+    player = Locator::Get<FPSPlayer>();
+    EnemyManager* manager = engine::FindObjectOfType<EnemyManager>();
+    if (manager && !manager->killstreakCounter)
+        manager->killstreakCounter = this;
 }
 
 void killstreak::CountKill() {
@@ -122,6 +137,8 @@ void killstreak::StreakTimer() {
     if (countdown <= 0) {
         CancelInvoke("StreakTimer");
         ClearStreak();
+        if (killStreakText)
+            killStreakText->SetActive(false); // the streak is over: so is its banner
     }
 }
 

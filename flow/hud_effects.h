@@ -47,9 +47,11 @@ public:
     void StreakTimer();
 
     void Start() override;
+    void OnSceneLoaded(const engine::Scene& scene, engine::LoadSceneMode mode) override;
     void Update() override;
 
 private:
+    void CountForTheLevel();
     void ClearStreak();
     void Show(const std::string& text, bool restart);
 };

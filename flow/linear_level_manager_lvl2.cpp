@@ -5,7 +5,6 @@
 
 #include "core/fps_rigid_body_walker.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "engine/render/render_settings.h"
 #include "flow/ui_game_play.h"
 #include "flow/ui_information_manager.h"
@@ -69,6 +68,7 @@ TESSERA_REFLECT(LinearLevelManagerLvl2) {
     t.Field("gameplay", &LinearLevelManagerLvl2::gameplay);
     t.Field("CrouchTutorialObj", &LinearLevelManagerLvl2::CrouchTutorialObj);
     t.Field("nightVisionCanvas", &LinearLevelManagerLvl2::nightVisionCanvas);
+    t.Field("nightVision", &LinearLevelManagerLvl2::nightVision);
     t.Operation("NextStage", &LinearLevelManagerLvl2::NextStage);
 }
 
@@ -107,11 +107,7 @@ void LinearLevelManagerLvl2::Update() {
 }
 
 bool LinearLevelManagerLvl2::NightVisionOn() const {
-    const auto& nightVision = PendingCalls::Get().enableNightVision.nightVision;
-    if (!nightVisionCanvas || !nightVision) {
-        return false;
-    }
-    return nightVision(*nightVisionCanvas).value_or(false);
+    return nightVision && nightVision->nightVision;
 }
 
 std::vector<StageRow> LinearLevelManagerLvl2::Table() {
@@ -210,6 +206,7 @@ std::vector<StageRow> LinearLevelManagerLvl2::Table() {
              nightVisionCanvas = UI ? UI->nightVisionGoggles : engine::Ref<engine::GameObject>();
              if (nightVisionCanvas) {
                  nightVisionCanvas->SetActive(true);
+                 nightVision = nightVisionCanvas->GetComponentInChildren<enableNightVision>(true);
              }
              if (directionalLight) {
                  directionalLight->SetActive(false);

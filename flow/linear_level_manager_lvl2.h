@@ -10,6 +10,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 #include "flow/level_triggers.h"
+#include "flow/night_vision.h"
 #include "flow/stage_steps.h"
 
 namespace game {
@@ -53,6 +54,7 @@ public:
     engine::Ref<UIGamePlay> gameplay;
     engine::Ref<engine::GameObject> CrouchTutorialObj; // the root's crouch button, from Break
     engine::Ref<engine::GameObject> nightVisionCanvas; // the root's goggles canvas, from Unlock2
+    engine::Ref<enableNightVision> nightVision;        // the goggles of that canvas
 
     void Awake() override;
     void Start() override;

@@ -2,15 +2,16 @@
 canvas (the main menu's panel with its settings popup and the leaderboard screen), the
 mode-select popup and the pre-level difficulty popup. Each builder takes the generator's `Ui` and returns one object entry named as
 the generator expects; `root_fields(ui)` gives the further UIManager fields the menu side fills
-(the two sensitivity sliders of the settings). The power-up canvas comes with its own screen;
-until then `power_up_canvas` gives none, so that the level select's platforms stay tappable (an
-open power-up canvas holds them). The rate-us screen and the developer-message panel are the
+(the two sensitivity sliders of the settings). The power-up canvas is the start power-up offer
+of scripts/interface_level.py, which closes the whole canvas when it closes (an open power-up
+canvas holds the level select's platforms). The rate-us screen and the developer-message panel are the
 online-service screens of scripts/interface_services.py.
 
 The texts carry XLocalize keys; KEYS holds their English, and scripts/make-menu-content writes
 the tables of every language from it. The pictures are menu_art's (make-menu-content draws them).
 """
 
+import interface_level
 import interface_services
 import menu_art as art
 
@@ -381,7 +382,7 @@ def difficulty_popup(ui):
 
 
 def power_up_canvas(ui):
-    return None
+    return interface_level.power_up_canvas(ui)
 
 
 # ---------------------------------------------------------------- the online-service screens

@@ -6,12 +6,16 @@
 #include "core/rocket_launcher.h"
 #include "core/weapon.h"
 #include "economy/ad_component.h"
+#include "economy/balance_central.h"
 #include "economy/power_up.h"
+#include "economy/power_up_manager.h"
 #include "economy/rewarded_refills.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/data/services.h"
 #include "engine/services/test_doubles.h"
+#include "engine/ui/ui.h"
+#include "tests/flow/bare_scene.h"
 
 namespace game::refills_test {
 namespace {
@@ -71,6 +75,23 @@ TEST_F(RefillTest, AnAmmoRefillIsPaidOncePerReplyAndSetsTheReserve) {
     }
 }
 
+TEST_F(RefillTest, TheLevelsBalanceEnlargesTheRefillExceptForASingleShot) {
+    struct Case {
+        int clip, reserve;
+    };
+    for (const Case& c : {Case{30, 45}, Case{1, 4}}) {
+        engine::Context ctx;
+        testing_scenes::LoadBareScene(ctx, "Level2");
+        auto* balance = engine::GameObject::Create("Balance")->AddComponent<BalanceCentral>();
+        balance->Value(2, BalanceCentral::NumberOfClips) = 50;
+        Weapon* weapon = WeaponInHand(c.clip);
+        auto* earn = engine::GameObject::Create("EarnAmmo")->AddComponent<EarnAmmoScript>();
+        ctx.Step(kFrame);
+        earn->VideoGetAmmoHander();
+        EXPECT_EQ(weapon->ammo, c.reserve) << "trunc(50 x clip / 100 + clip), clip " << c.clip;
+    }
+}
+
 TEST_F(RefillTest, ARefillWithNoWeaponInHandPaysNothingAndRocketsBecomeTen) {
     WeaponInHand(30, false);
     auto* earn = engine::GameObject::Create("EarnAmmo")->AddComponent<EarnAmmoScript>();
@@ -122,6 +143,60 @@ TEST(StartPowerUps, OwnedFlagsSurviveARestartThroughTheStoreUntilReset) {
     PowerUp::Reset();
     PowerUp::Load();
     EXPECT_EQ(PowerUp::speed(), 0);
+}
+
+struct OfferPopup {
+    OfferPopup() {
+        engine::SetConsoleLogging(false);
+        PowerUp::SetTodayForTest(200);
+        popupObj = engine::GameObject::Create("PowerUpCanvas");
+        popupObj->SetActive(false);
+        popup = popupObj->AddComponent<PowerUpManager>();
+        popup->title = engine::GameObject::Create("Title")->AddComponent<engine::ui::Text>();
+        popup->panelCongratulations = engine::GameObject::Create("Congratulations");
+        popup->closeButton = engine::GameObject::Create("Close");
+        popup->panelEarn.main = engine::GameObject::Create("Earn");
+    }
+    ~OfferPopup() { engine::SetConsoleLogging(true); }
+    bool Open() {
+        popupObj->SetActive(true);
+        return popupObj->activeSelf();
+    }
+
+    engine::Context context;
+    engine::GameObject* popupObj = nullptr;
+    PowerUpManager* popup = nullptr;
+};
+
+TEST(StartPowerUpOffer, TakingGrantsAtOnceAndEndsTodaysOffers) {
+    OfferPopup w;
+    ASSERT_TRUE(w.Open());
+    const PowerUp::Type offered = w.popup->powerupType;
+    ASSERT_NE(offered, PowerUp::Type::none);
+    EXPECT_FALSE(w.popup->panelCongratulations->activeSelf());
+    w.popup->EarnPowerUp();
+    EXPECT_TRUE(PowerUp::Owns(offered));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(PowerUp::KeyOf(offered)), 1);
+    EXPECT_FALSE(w.popup->panelEarn.main->activeSelf());
+    EXPECT_TRUE(w.popup->panelCongratulations->activeSelf());
+    w.context.StepSeconds(10.1, kFrame);
+    EXPECT_FALSE(w.popupObj->activeSelf()) << "it closes after the congratulations";
+    EXPECT_FALSE(w.Open()) << "no further offer today";
+}
+
+TEST(StartPowerUpOffer, AFirstDeclineLeavesOneLastChanceAndASecondEndsTheDay) {
+    OfferPopup w;
+    ASSERT_TRUE(w.Open());
+    EXPECT_EQ(w.popup->title->text(), "");
+    w.popup->RemovePopup(); // the back key declines
+    EXPECT_FALSE(w.popupObj->activeSelf());
+    ASSERT_TRUE(w.Open());
+    EXPECT_EQ(w.popup->title->text(), "last chance");
+    EXPECT_TRUE(w.popup->panelEarn.main->activeSelf());
+    w.popup->NoThanks();
+    EXPECT_FALSE(w.Open()) << "both of today's offers are spent";
+    PowerUp::SetTodayForTest(201);
+    EXPECT_TRUE(w.Open()) << "a new day, a new offer";
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "enemies/enemy_manager.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/render/light.h"
+#include "engine/render/render_settings.h"
 #include "engine/ui/ui.h"
 #include "flow/hud_effects.h"
+#include "flow/night_vision.h"
 #include "flow/pause_manager.h"
 #include "flow/radar.h"
 #include "tests/flow/bare_scene.h"
@@ -78,7 +81,7 @@ TEST(LevelPause, PDoesNotStackAPauseOverAnotherPopupAndRestartKeepsTheClockStopp
 
 struct RadarRig {
     explicit RadarRig(HudWorld& w) {
-        w.Enter("Level1");
+        w.EnterBare("Level1"); // the level's own soldiers would get blips of their own
         player = engine::GameObject::Create("Player")->AddComponent<FPSPlayer>();
         manager = engine::GameObject::Create("Enemies")->AddComponent<EnemyManager>();
         radar = engine::GameObject::Create("Radar")->AddComponent<NewRadarScript>();
@@ -107,7 +110,7 @@ struct RadarRig {
     NewRadarScript* radar;
 };
 
-TEST(LevelRadar, DISABLED_ABlipForEveryLiveEnemyInRangeGoneWhenItDies) {
+TEST(LevelRadar, ABlipForEveryLiveEnemyInRangeGoneWhenItDies) {
     HudWorld w;
     RadarRig rig(w);
     engine::GameObject* near = rig.Enemy("Soldier", {10, 0, 20});
@@ -175,6 +178,61 @@ TEST(LevelBlood, AHitShowsTheOverlayOpaqueAndItFadesAndHides) {
     EXPECT_GT(image->color().a, 0.02f);
     w.context.StepSeconds(3, kFrame);
     EXPECT_FALSE(overlay->activeSelf());
+}
+
+TEST(LevelNightVision, TheGogglesTurnTheLevelGreenWithTheLocatorsLightAndMaskAndBack) {
+    HudWorld w;
+    w.EnterBare("Level2");
+    engine::GameObject* rig = engine::GameObject::Create("CameraRig");
+    rig->AddComponent<nightVisionLocateStuff>();
+    engine::GameObject* lightObj = engine::GameObject::Create("DirectionalLight");
+    lightObj->transform()->SetParent(rig->transform(), false);
+    auto* light = lightObj->AddComponent<engine::Light>();
+    lightObj->SetActive(false);
+    engine::GameObject* mask = engine::GameObject::Create("Mask");
+    mask->transform()->SetParent(rig->transform(), false);
+    mask->SetActive(false);
+
+    engine::GameObject* goggles = engine::GameObject::Create("NightVision");
+    goggles->SetActive(false);
+    auto* vision = goggles->AddComponent<enableNightVision>();
+    vision->buttonOn = engine::GameObject::Create("On");
+    vision->buttonOff = engine::GameObject::Create("Off");
+    goggles->SetActive(true);
+    w.context.StepFrames(2, kFrame);
+    EXPECT_TRUE(vision->buttonOn->activeSelf());
+    EXPECT_FALSE(vision->buttonOff->activeSelf());
+    ASSERT_EQ(vision->directionalLight.get(), lightObj) << "taken from the locator's rig";
+
+    vision->EnableNightVision();
+    EXPECT_TRUE(vision->nightVision);
+    EXPECT_TRUE(lightObj->activeSelf());
+    EXPECT_TRUE(mask->activeSelf());
+    EXPECT_NEAR(light->color().g, 169.0f / 255, 1e-5f);
+    EXPECT_NEAR(engine::RenderSettings::ambientLight().g, 1, 1e-5f);
+    EXPECT_FALSE(vision->buttonOn->activeSelf());
+    EXPECT_TRUE(vision->buttonOff->activeSelf());
+
+    vision->DisableNightVision();
+    EXPECT_FALSE(vision->nightVision);
+    EXPECT_FALSE(lightObj->activeSelf());
+    EXPECT_FALSE(mask->activeSelf());
+    EXPECT_NEAR(engine::RenderSettings::ambientLight().r, 15.0f / 255, 1e-5f);
+    EXPECT_TRUE(vision->buttonOn->activeSelf());
+}
+
+TEST(LevelLens, TheLensHidesExactlyWhileThePlayerAims) {
+    HudWorld w;
+    w.EnterBare("Level1");
+    auto* player = engine::GameObject::Create("FPS Player")->AddComponent<FPSPlayer>();
+    player->SetEnabled(false); // registered, but its own zoom input does not run
+    auto* lens = engine::GameObject::Create("Scope")->AddComponent<deactivateLens>();
+    lens->Lens = engine::GameObject::Create("Lens");
+    for (bool zoomed : {true, false, true}) {
+        player->zoomed = zoomed;
+        w.context.Step(kFrame);
+        EXPECT_EQ(lens->Lens->activeSelf(), !zoomed);
+    }
 }
 
 } // namespace
