@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "core/scene_management.h"
 #include "engine/base/log.h"
+#include "flow/pause_manager.h"
 #include "flow/tutorial_manager.h"
 #include "tests/flow/back_fixture.h"
 
@@ -118,13 +120,20 @@ struct WayBack {
     int tutorialSkips;
 };
 
-// With no popup open the key goes back by the current scene's name.
+// With no popup open the key goes back by the current scene's name; a level's interface root
+// holds the pause popup, so there the key pauses and the popup's menu button is the way out.
+// The level select opens with the day's start power-up offer, which takes the first press.
 const WayBack kWaysBack[] = {
-    {"Menu", true, "Menu", true, 0},         {"Credits", true, "Credits", false, 0},
-    {"Logo", true, "Logo", false, 0},        {"Level1_Horde_Woods", true, "Menu", false, 0},
-    {"Level3", true, "Menu", false, 0},      {"Level1SniperDefence", true, "Menu", false, 0},
-    {"LevelSelect", true, "Menu", false, 0}, {"Tutorial", true, "Menu", false, 1},
-    {"Tutorial", false, "Menu", false, 0},   {"WeaponUpgrade", false, "Menu", false, 0},
+    {"Menu", true, "Menu", true, 0},
+    {"Credits", true, "Credits", false, 0},
+    {"Logo", true, "Logo", false, 0},
+    {"Level1_Horde_Woods", true, "Level1_Horde_Woods", false, 0},
+    {"Level3", true, "Level3", false, 0},
+    {"Level1SniperDefence", true, "Level1SniperDefence", false, 0},
+    {"LevelSelect", true, "LevelSelect", false, 0},
+    {"Tutorial", true, "Menu", false, 1},
+    {"Tutorial", false, "Menu", false, 0},
+    {"WeaponUpgrade", false, "Menu", false, 0},
 };
 
 TEST(BackButtonWayBack, WithNoPopupOpenTheSceneDecides) {
@@ -146,6 +155,8 @@ TEST(BackButtonWayBack, WithNoPopupOpenTheSceneDecides) {
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), c.sceneAfter);
         EXPECT_EQ(f.context.quitRequested(), c.quits);
         EXPECT_EQ(tutorialSkips, c.tutorialSkips);
+        const PauseManager* pause = PauseManager::Find();
+        EXPECT_EQ(pause && pause->opened, SceneManagement::IsLevel());
     }
 }
 
