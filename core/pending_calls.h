@@ -21,11 +21,6 @@ class GameObject;
 namespace game {
 
 struct PendingCalls {
-    // ReadLoadBVC (economy): the build code the test bot reads.
-    struct ReadLoadBVCCalls {
-        std::function<std::string()> bvc; // ReadLoadBVC.BVC. Unset: empty.
-    } readLoadBVC;
-
     // enableNightVision (flow): the night-vision goggles of the HUD.
     struct EnableNightVisionCalls {
         // nightVision of the enableNightVision on the goggles canvas; nullopt without one.
