@@ -807,7 +807,11 @@ void AIPlayer::playerStatus() {
     if (Shown(powerUpPopup_)) {
         powerUpPopup_->SetActive(false);
     }
-    const bool died = Shown(saveMePopup_);
+    // A death is the revive popup coming up; while it stays up (its buttons arm after a
+    // second) the bot keeps answering it, but the same death is not counted again.
+    const bool reviveShown = Shown(saveMePopup_);
+    const bool died = reviveShown && !reviveShown_;
+    reviveShown_ = reviveShown;
     if (Shown(ammoPopup_)) {
         needAmmo = true;
     }
@@ -820,13 +824,15 @@ void AIPlayer::playerStatus() {
     }
     deathTimeRun += engine::Time::deltaTime();
 
-    if (died) {
+    if (reviveShown) {
         if (saveLife_) {
             saveLife_->SaveLife();
         } else {
             engine::Log("SaveMe life script not found--------------------------", name());
         }
         InitParameters();
+    }
+    if (died) {
         CountDeath();
     }
     if (needAmmo) {

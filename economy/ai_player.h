@@ -310,6 +310,7 @@ private:
     engine::Ref<ResultScreenController> resultController_;
     engine::Ref<PointSystemManager> points_;
     int cubesSeen_ = 0;
+    bool reviveShown_ = false; // the revive popup was up last frame
     std::string localLog_;
     bool logStarted_ = false;
     bool initLogged_ = false;

@@ -16,6 +16,8 @@
 #include "engine/net/http.h"
 #include "engine/render/camera.h"
 #include "engine/services/service_settings.h"
+#include "flow/save_life_script.h"
+#include "flow/ui_manager.h"
 #include "tests/support/local_server.h"
 
 namespace game::ai_player_test {
@@ -144,6 +146,35 @@ TEST_F(AIPlayerTest, TheMapCameraLooksDownOnTheMiddleOfItsDots) {
         engine::Destroy(points);
         context.Step(1.0 / 60);
     }
+}
+
+TEST_F(AIPlayerTest, DeathsCountAtMostOnceInTwoSecondsAndTheRevivePopupIsTaken) {
+    AIPlayer::SwitchOn({.on = true, .developerBuild = false, .runSeconds = 1200});
+    GameObject* root = GameObject::Create("UI");
+    root->AddComponent<UIManager>();
+    GameObject* popup = GameObject::Create("RevivePopup");
+    popup->transform()->SetParent(root->transform());
+    popup->AddComponent<SaveLifeScript>();
+    popup->SetActive(false);
+    AIPlayer& bot = Bot();
+
+    struct Death {
+        double after; // seconds of real time after the one before
+        int counted;  // deaths counted once the popup is gone
+    };
+    // The popup's buttons arm after one real second: until then it stays up, and the bot's
+    // answer each frame must not count the same death again; a second death within two
+    // seconds of the first is not counted.
+    for (const Death death : {Death{0, 1}, Death{0, 1}, Death{2.5, 2}}) {
+        SCOPED_TRACE(death.after);
+        context.StepSeconds(death.after, 1.0 / 60);
+        popup->SetActive(true);
+        context.StepSeconds(1.2, 1.0 / 60);
+        EXPECT_FALSE(popup->activeSelf()) << "the bot takes the revive";
+        EXPECT_EQ(bot.dieCounter, death.counted);
+    }
+    EXPECT_EQ(bot.deathPlaces.size(), 2u);
+    EXPECT_NE(GameObject::Find("DeathPlace_2"), nullptr);
 }
 
 } // namespace game::ai_player_test
