@@ -15,6 +15,7 @@
 #include "app/dump.h"
 #include "core/fps_player.h"
 #include "core/locator.h"
+#include "economy/ai_player.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/data/services.h"
@@ -40,6 +41,9 @@ struct Options {
     std::string dumpFile;
     std::string logFile;
     std::string screenshotFile;
+    bool bot = false;
+    double botSeconds = 1200;
+    bool developerBuild = false;
 };
 
 // A headless run of more frames than this, implied by --seconds and --dt, is refused: it is
@@ -186,6 +190,12 @@ int main(int argc, char** argv) {
     app.add_option("--dump", options.dumpFile, "Write the state as JSON at exit");
     app.add_option("--log", options.logFile, "Write every log line to this file");
     app.add_option("--screenshot", options.screenshotFile, "Render the last frame to this PNG");
+    app.add_flag("--bot", options.bot, "Let the test bot play every level of the run");
+    app.add_option("--bot-seconds", options.botSeconds,
+                   "Game seconds before the bot ends its run and quits (default 1200)")
+        ->check(Seconds(false, std::numeric_limits<double>::infinity()));
+    app.add_flag("--developer-build", options.developerBuild,
+                 "Developer build: the bot uploads its run log to services.json's log server");
     if (const std::optional<int> refused = ParseCommandLine(app, argc, argv)) {
         return *refused;
     }
@@ -208,6 +218,11 @@ int main(int argc, char** argv) {
         options.contentRoot.empty() ? DefaultContentRoot() : options.contentRoot;
     engine::Context context(contextOptions);
     engine::InstallRuntime(context);
+    if (options.bot) {
+        game::AIPlayer::SwitchOn({.on = true,
+                                  .developerBuild = options.developerBuild,
+                                  .runSeconds = static_cast<float>(options.botSeconds)});
+    }
 
     if (!options.headless) {
         // The window goes first so that whatever owns GL objects dies while its context lives.

@@ -13,7 +13,6 @@
 #include "core/legacy_texts.h"
 #include "core/level_load_fade.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/scene_management.h"
 #include "core/smooth_mouse_look.h"

@@ -3,7 +3,6 @@
 // rewarded refill request. The fire cycle itself is in weapon_fire.cpp.
 
 #include "core/weapon.h"
-#include "core/pending_calls.h"
 #include "economy/rewarded_refills.h"
 
 #include <algorithm>

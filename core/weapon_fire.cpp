@@ -16,7 +16,6 @@
 #include "core/ironsights.h"
 #include "core/layers.h"
 #include "core/mine_explosion.h"
-#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/stats.h"
 #include "core/weapon.h"

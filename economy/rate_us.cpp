@@ -2,8 +2,8 @@
 
 #include "core/launch_controller.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/touch_controls.h"
+#include "economy/ai_player.h"
 #include "economy/studio_settings.h"
 #include "engine/base/log.h"
 #include "engine/data/services.h"
@@ -27,11 +27,6 @@ constexpr const char* kFeedbackBody = "Tell us what you think about our game, se
 
 std::string StarKey(int index) {
     return RateUsManager::kStarKeyPrefix + std::to_string(index);
-}
-
-std::string BuildCode() {
-    const auto& bvc = PendingCalls::Get().readLoadBVC.bvc;
-    return bvc ? bvc() : std::string();
 }
 
 } // namespace
@@ -250,7 +245,7 @@ std::string RateUsManager::MyEscapeURL(const std::string& url) {
 
 std::string RateUsManager::FeedbackMailUrl() {
     const std::string body = kFeedbackBody + engine::ServiceSettings::applicationId() + " " +
-                             engine::Application::version() + ", BVC " + BuildCode();
+                             engine::Application::version() + ", BVC " + ReadLoadBVC::BVC();
     return "mailto:" + StudioSettings::Instance()->Email +
            "?subject=" + MyEscapeURL("Customer Feedback") + "&body=" + MyEscapeURL(body);
 }

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/stats.h"
 #include "economy/cube_pickup_manager.h"
 #include "enemies/ai.h"

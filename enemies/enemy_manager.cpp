@@ -3,7 +3,6 @@
 #include "core/camera_kick.h"
 #include "core/fps_player.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "economy/cube_pickup_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_weapon.h"

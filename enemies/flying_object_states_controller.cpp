@@ -1,6 +1,5 @@
 #include "enemies/flying_object_states_controller.h"
 
-#include "core/pending_calls.h"
 #include "economy/cube_pickup_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/flying_movement_controller.h"

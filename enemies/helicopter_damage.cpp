@@ -1,6 +1,5 @@
 #include "enemies/helicopter_damage.h"
 
-#include "core/pending_calls.h"
 #include "economy/cube_pickup_manager.h"
 #include "enemies/enemy.h"
 #include "engine/base/log.h"

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/fps_player.h"
-#include "core/pending_calls.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/physics/rigidbody.h"

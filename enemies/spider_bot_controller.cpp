@@ -2,7 +2,6 @@
 
 #include "core/explosive_object.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/stats.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"

@@ -1,6 +1,5 @@
 #include "enemies/tank_get_tank_references.h"
 
-#include "core/pending_calls.h"
 #include "economy/cube_pickup_manager.h"
 #include "enemies/tank_ai_controller.h"
 #include "enemies/tank_get_velocity.h"

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "economy/analytics_manager.h"
 #include "economy/power_up.h"

@@ -3,7 +3,6 @@
 #include "flow/result_screen_controller.h"
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "economy/analytics_manager.h"
 #include "enemies/enemy.h"

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/scene_management.h"
 #include "economy/analytics_manager.h"
 #include "economy/balance_central.h"

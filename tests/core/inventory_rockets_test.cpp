@@ -7,7 +7,6 @@
 #include "core/fps_player.h"
 #include "core/fps_rigid_body_walker.h"
 #include "core/input_control.h"
-#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/rocket_launcher.h"
 #include "core/weapon.h"

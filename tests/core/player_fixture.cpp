@@ -8,7 +8,6 @@
 #include "core/ironsights.h"
 #include "core/level_load_fade.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/weapon.h"
 #include "engine/render/camera.h"

@@ -7,7 +7,6 @@
 #include "core/fps_rigid_body_walker.h"
 #include "core/game_camera.h"
 #include "core/input_control.h"
-#include "core/pending_calls.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/pending_calls.h"
 #include "core/stats.h"
 #include "economy/power_up.h"
 #include "engine/base/log.h"

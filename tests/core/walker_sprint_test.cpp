@@ -1,6 +1,5 @@
 // Sprint input, stamina and the target speed the walker keeps for Movement.
 
-#include "core/pending_calls.h"
 #include "economy/power_up.h"
 #include "tests/core/walker_fixture.h"
 #include "tests/flow/ui_rig.h"

@@ -16,7 +16,6 @@
 #include "core/explosive_object.h"
 #include "core/head_shot.h"
 #include "core/health_pickup.h"
-#include "core/pending_calls.h"
 #include "core/stats.h"
 #include "core/weapon_pickup.h"
 #include "engine/base/log.h"

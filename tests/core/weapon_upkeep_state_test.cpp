@@ -1,7 +1,6 @@
 #include <string>
 #include <vector>
 
-#include "core/pending_calls.h"
 #include "economy/rewarded_refills.h"
 #include "economy/weapon_attachment_manager.h"
 #include "economy/weapon_stats.h"

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/pending_calls.h"
 #include "enemies/enemy.h"
 #include "enemies/find_all_vehicles.h"
 #include "tests/enemies/cube_pool_rig.h"

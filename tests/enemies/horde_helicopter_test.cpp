@@ -9,7 +9,6 @@
 
 #include "core/damage_receivers.h"
 #include "core/fps_player.h"
-#include "core/pending_calls.h"
 #include "enemies/helicopter_movement_controller.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"

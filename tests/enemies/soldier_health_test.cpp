@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/pending_calls.h"
 #include "economy/power_up.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/pending_calls.h"
 #include "enemies/tank_get_tank_references.h"
 #include "enemies/tank_get_velocity.h"
 #include "engine/physics/rigidbody.h"

@@ -5,7 +5,6 @@
 
 #include "core/fps_player.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "economy/weapon_image_swap.h"
 #include "enemies/enemy_manager.h"
 #include "engine/data/services.h"

@@ -5,7 +5,6 @@
 #include "core/fps_player.h"
 #include "core/launch_controller.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "economy/ad_central.h"
 #include "economy/analytics_manager.h"
 #include "economy/power_up.h"

@@ -6,7 +6,6 @@
 
 #include "core/fps_player.h"
 #include "core/locator.h"
-#include "core/pending_calls.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/data/services.h"

@@ -6,7 +6,6 @@
 #include "core/input_control.h"
 #include "core/launch_controller.h"
 #include "core/level_load_fade.h"
-#include "core/pending_calls.h"
 #include "core/player_weapons.h"
 #include "core/rocket_launcher.h"
 #include "core/weapon.h"

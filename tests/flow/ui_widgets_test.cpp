@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/input_control.h"
-#include "core/pending_calls.h"
 #include "engine/base/log.h"
 #include "engine/window/screen.h"
 #include "flow/banner_controller.h"
