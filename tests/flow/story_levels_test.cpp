@@ -1,7 +1,9 @@
 // The story levels 2 to 6 as shipped, headless on a fresh engine: every enemy of a level taken
-// down through its own damage operation ends the level (the clock stops and the level's stars
-// are stored); a player left standing among a level's enemies is killed and offered the
-// continue popup; and the balance of the level is added to its enemies when it starts.
+// down through its own damage operation ends the level (the clock stops, the level's stars are
+// stored and the result screen opens on a score); a kill drops cubes that fly to the player, are
+// counted and paid out with the result's gold; a player left standing among a level's enemies is
+// killed and offered the continue popup; and the balance of the level is added to its enemies
+// when it starts.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 #include "core/locator.h"
 #include "core/stats.h"
 #include "economy/balance_central.h"
+#include "economy/block_currency.h"
+#include "economy/cube_pickup_manager.h"
 #include "enemies/character_damage.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/tank_damaged.h"
@@ -20,6 +24,8 @@
 #include "engine/data/services.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_manager.h"
+#include "flow/point_system_manager.h"
+#include "flow/result_screen_controller.h"
 #include "flow/ui_manager.h"
 
 namespace game {
@@ -85,6 +91,26 @@ protected:
         }
     }
 
+    void TakeDownAll() {
+        for (engine::GameObject* enemy : Enemies()) {
+            TakeDown(*enemy);
+        }
+    }
+
+    // The result screen's canvas is up.
+    static bool ResultShown() {
+        ResultScreenController* screen = Locator::Get<ResultScreenController>();
+        return screen && screen->parentCanvas && screen->parentCanvas->activeInHierarchy();
+    }
+
+    static int ActiveCubes(const CubePickupManager& cubes) {
+        int active = 0;
+        for (const engine::Ref<CubePickup>& cube : cubes.pool) {
+            active += cube && cube->gameObject()->activeSelf() ? 1 : 0;
+        }
+        return active;
+    }
+
     engine::Context context;
     engine::Ref<FPSPlayer> player;
     engine::Ref<EnemyManager> enemies;
@@ -98,15 +124,52 @@ TEST_F(StoryLevelsTest, EachLevelEndsWhenEveryEnemyIsTakenDown) {
         ASSERT_GT(enemies->Children(), 0);
         // The fight is not what is tested here: the player outlasts it.
         player->hitPoints = player->maximumHitPoints = 1e9f;
-        for (engine::GameObject* enemy : Enemies()) {
-            TakeDown(*enemy);
-        }
+        TakeDownAll();
         EXPECT_TRUE(RunUntil([&] { return enemies->Children() == 0; }, 20))
             << enemies->Children() << " enemies left";
         Run(1);
         const std::string stars = "levelStars" + std::to_string(level);
         EXPECT_GE(engine::PlayerPrefs::GetInt(stars), 1) << "the enemy counter ended the level";
+        EXPECT_TRUE(RunUntil(ResultShown, 10)) << "the result screen opened";
+        const PointSystemManager* points = Locator::Get<PointSystemManager>();
+        ASSERT_NE(points, nullptr) << "the score interface was loaded on top of the level";
+        EXPECT_GT(points->TotalPoints, 0);
     }
+}
+
+TEST_F(StoryLevelsTest, AKillDropsCubesThatFlyToThePlayerAndTheResultPaysTheScore) {
+    Load("Level2");
+    player->hitPoints = player->maximumHitPoints = 1e9f;
+    const CubePickupManager* cubes = Locator::Get<CubePickupManager>();
+    ASSERT_NE(cubes, nullptr);
+    ASSERT_EQ(ActiveCubes(*cubes), 0);
+
+    engine::GameObject* first = Enemies().front();
+    const engine::Vector3 body = first->transform()->position();
+    TakeDown(*first);
+    EXPECT_TRUE(RunUntil([&] { return ActiveCubes(*cubes) > 0; }, 2)) << "the kill dropped cubes";
+
+    // Walked up to, the cubes fly in and are counted as cubes and as score.
+    player->transform()->SetPosition(body + engine::Vector3{0, 0.05f, 0});
+    const PointSystemManager* points = Locator::Get<PointSystemManager>();
+    ASSERT_NE(points, nullptr);
+    EXPECT_TRUE(RunUntil([&] { return points->EnemyBlocksCollected > 0; }, 5));
+    EXPECT_EQ(points->CollectingEnemyBlocks,
+              points->EnemyBlocksCollected * points->PointsForEnemyBlock);
+    EXPECT_EQ(BlockCurrency::Balance(), points->EnemyBlocksCollected);
+
+    TakeDownAll();
+    ASSERT_TRUE(RunUntil(ResultShown, 30));
+    // The screen counts up to the total and pays the gold into the balance.
+    ResultScreenController* screen = Locator::Get<ResultScreenController>();
+    const std::string total = std::to_string(points->TotalPoints);
+    EXPECT_TRUE(RunUntil([&] { return screen->finalScore->text() == total; }, 30))
+        << screen->finalScore->text() << " shown for " << total;
+    EXPECT_GT(points->Gold, 0);
+    EXPECT_TRUE(RunUntil(
+        [&] { return BlockCurrency::Balance() == points->EnemyBlocksCollected + points->Gold; },
+        30))
+        << BlockCurrency::Balance();
 }
 
 TEST_F(StoryLevelsTest, APlayerStandingAmongTheEnemiesIsKilledAndOfferedToContinue) {
