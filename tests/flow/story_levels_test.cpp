@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/fps_player.h"
+#include "core/health_pickup.h"
 #include "core/locator.h"
 #include "core/stats.h"
 #include "economy/balance_central.h"
@@ -184,24 +185,39 @@ TEST_F(StoryLevelsTest, APlayerStandingAmongTheEnemiesIsKilledAndOfferedToContin
     EXPECT_GT(enemies->Children(), 0);
 }
 
-TEST_F(StoryLevelsTest, TheLevelsBalanceIsAddedToItsEnemiesWhenItStarts) {
+TEST_F(StoryLevelsTest, TheLevelsBalanceIsAddedToItsEnemiesAndPickupsWhenItStarts) {
     // The balance survives from the launch scene; here it is made first, as there.
     engine::GameObject* central = engine::GameObject::Create("BalanceCentral");
     BalanceCentral* balance = central->AddComponent<BalanceCentral>();
-    balance->level4_aiHealthPoints = 50;
+    // The first level places its soldiers and pickups its own way; the fourth has every kind of
+    // machine among its enemies.
+    const int levels[] = {1, 4};
+    for (const int level : levels) {
+        balance->Value(level, BalanceCentral::AIHealthPoints) = 50;
+        balance->Value(level, BalanceCentral::HealthPacks) = 100;
+    }
     Run(0.1);
-    Load("Level4");
-    int soldiers = 0;
-    for (engine::GameObject* enemy : Enemies()) {
-        if (enemy->name().rfind("Spider", 0) == 0) {
-            EXPECT_FLOAT_EQ(enemy->GetComponent<Stats>()->maxHealth, 60) << enemy->name();
-        } else if (Stats* health = enemy->GetComponent<Stats>();
-                   health && enemy->name() != "Sapper") {
-            EXPECT_FLOAT_EQ(health->maxHealth, 150) << enemy->name();
-            ++soldiers;
+    for (const int level : levels) {
+        const std::string scene = "Level" + std::to_string(level);
+        SCOPED_TRACE(scene);
+        Load(scene);
+        int soldiers = 0;
+        for (engine::GameObject* enemy : Enemies()) {
+            if (enemy->name().rfind("Spider", 0) == 0) {
+                EXPECT_FLOAT_EQ(enemy->GetComponent<Stats>()->maxHealth, 60) << enemy->name();
+            } else if (Stats* health = enemy->GetComponent<Stats>();
+                       health && enemy->name() != "Sapper") {
+                EXPECT_FLOAT_EQ(health->maxHealth, 150) << enemy->name();
+                ++soldiers;
+            }
+        }
+        EXPECT_GT(soldiers, 0);
+        const std::vector<HealthPickup*> packs = engine::FindObjectsOfType<HealthPickup>();
+        ASSERT_FALSE(packs.empty());
+        for (const HealthPickup* pack : packs) {
+            EXPECT_FLOAT_EQ(pack->healthToAdd, 70) << pack->gameObject()->name();
         }
     }
-    EXPECT_GT(soldiers, 0);
 }
 
 } // namespace
