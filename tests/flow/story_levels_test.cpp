@@ -19,10 +19,12 @@
 #include "economy/cube_pickup_manager.h"
 #include "enemies/character_damage.h"
 #include "enemies/enemy_manager.h"
+#include "enemies/helicopter_states_controller.h"
 #include "enemies/tank_damaged.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/data/services.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "flow/point_system_manager.h"
@@ -171,6 +173,55 @@ TEST_F(StoryLevelsTest, AKillDropsCubesThatFlyToThePlayerAndTheResultPaysTheScor
         [&] { return BlockCurrency::Balance() == points->EnemyBlocksCollected + points->Gold; },
         30))
         << BlockCurrency::Balance();
+}
+
+TEST_F(StoryLevelsTest, TheFortsHelicopterPatrolsStrafesThePlayerAndShotDownPaysCubes) {
+    Load("Level6");
+    // The ground enemies stand aside: what hurts the player here is the helicopter.
+    enemies->gameObject()->SetActive(false);
+    player->hitPoints = player->maximumHitPoints = 1e6f;
+    player->transform()->SetPosition({-30, 0.05f, -30}); // beyond its chase distance
+    engine::GameObject* helicopter = engine::GameObject::Find("NPC-Helicopter");
+    ASSERT_NE(helicopter, nullptr);
+    const engine::Ref<engine::GameObject> alive(helicopter);
+    auto* agent = helicopter->GetComponent<engine::NavMeshAgent>();
+    auto* states = helicopter->GetComponent<HelicopterStatesController>();
+    ASSERT_TRUE(agent && states);
+
+    // Off its pad to cruising height, then away along its patrol.
+    const engine::Vector3 pad = helicopter->transform()->position();
+    EXPECT_TRUE(RunUntil([&] { return agent->baseOffset >= 24; }, 20)) << agent->baseOffset;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            const engine::Vector3 away = helicopter->transform()->position() - pad;
+            return engine::Vector3{away.x, 0, away.z}.magnitude() > 10;
+        },
+        20));
+
+    // A player in the open below its first patrol leg: it comes down on him and its bursts hit.
+    player->transform()->SetPosition({10, 0.05f, 30});
+    EXPECT_TRUE(RunUntil([&] { return states->currentState == HelicopterState::ATTACKING; }, 30));
+    EXPECT_TRUE(RunUntil([&] { return player->hitPoints < player->maximumHitPoints; }, 30))
+        << "no bullet reached the player";
+
+    // The player's weapons hurt a vehicle through a head-layer box named for a tank.
+    engine::GameObject* box = nullptr;
+    for (engine::Transform* part : helicopter->GetComponentsInChildren<engine::Transform>()) {
+        if (part->gameObject()->name().find("Tank") != std::string::npos) {
+            box = part->gameObject();
+        }
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->layer(), 29);
+    HelicopterDamageReceiver* receiver = box->GetComponent<HelicopterDamageReceiver>();
+    ASSERT_NE(receiver, nullptr);
+    const CubePickupManager* cubes = Locator::Get<CubePickupManager>();
+    ASSERT_NE(cubes, nullptr);
+    for (int shot = 0; shot < 40; ++shot) {
+        receiver->ApplyDamage(30);
+    }
+    EXPECT_TRUE(RunUntil([&] { return !alive; }, 1)) << "shot down, the helicopter is removed";
+    EXPECT_GT(ActiveCubes(*cubes), 0) << "and bursts into cubes";
 }
 
 TEST_F(StoryLevelsTest, APlayerStandingAmongTheEnemiesIsKilledAndOfferedToContinue) {
