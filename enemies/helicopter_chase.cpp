@@ -22,6 +22,12 @@ TESSERA_REFLECT(HelicopterChase) {
     t.Operation("SetUpHelicopterchase", &C::SetUpHelicopterchase);
 }
 
+void HelicopterChase::Awake() {
+    if (!playerTransform) {
+        SetUpHelicopterchase();
+    }
+}
+
 void HelicopterChase::Start() {
     helicopterStates = GetComponent<HelicopterStatesController>();
     if (auto* attack = GetComponent<HelicopterAttack>()) {

@@ -26,6 +26,9 @@ public:
     float chaseDistance = 0;   // the controller's, copied at start: the sight-ray length
     bool startChasing = false; // chase under way
 
+    // A level cannot name the player inside his template's copy: a helicopter placed with no
+    // player takes the one named "FPS Player" before any of its parts copies him at start.
+    void Awake() override;
     void Start() override;
     void Update() override;
 

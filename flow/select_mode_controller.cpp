@@ -24,6 +24,7 @@ constexpr Mode kModes[] = {
     {"level3", "Level1", &MenuAnalytics::EnteredAssaultMode},
     {"level4", "Level1_Horde_Woods", nullptr},
     {"level5", "Level1Linear", nullptr},
+    {"level6", "Level2Linear", nullptr},
 };
 
 const Mode* FindMode(const std::string& buttonName) {

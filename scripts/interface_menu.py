@@ -280,6 +280,7 @@ MODES = [
     ("level4", "Mode.Horde", "Horde in the woods"),
     ("level2", "Mode.Sniper", "Sniper defence"),
     ("level1", "Mode.Convoy", "Convoy defence"),
+    ("level6", "Mode.Linear2", "Linear mission 2"),
 ]
 
 

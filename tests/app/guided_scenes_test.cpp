@@ -1,6 +1,6 @@
-// Every scene of the tutorial, the scripted level and the levels 2 to 6, run headless for a few
-// seconds: no error line in the log, and each has what makes it winnable and losable (enemies
-// the enemy counter counts, a fall volume, the player).
+// Every scene of the tutorial, the two scripted levels, the truck ride and the levels 2 to 6, run
+// headless for a few seconds: no error line in the log, and each has what makes it winnable and
+// losable (enemies the enemy counter counts, a fall volume, the player).
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,9 @@ const json* Component(const json& object, const std::string& type) {
 }
 
 TEST(GuidedScenes, EachRunsWithoutErrorsAndHasCountedEnemiesAFallVolumeAndThePlayer) {
-    const char* scenes[] = {"Tutorial", "Level1Linear", "Level2", "Level3",
-                            "Level4",   "Level5",       "Level6"};
+    const char* scenes[] = {"Tutorial", "Level1Linear", "Level2Linear", "Level1Linear_Runner",
+                            "Level2",   "Level3",       "Level4",       "Level5",
+                            "Level6"};
     const fs::path folder =
         fs::temp_directory_path() / ("tessera-guided-" + std::to_string(::getpid()));
     for (const char* scene : scenes) {

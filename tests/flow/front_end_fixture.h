@@ -43,6 +43,7 @@ protected:
                                 "Level3",
                                 "Level4",
                                 "Level1Linear",
+                                "Level2Linear",
                                 "Level1SniperDefence",
                                 "Level1SniperVehicleDefence",
                                 "Level1_Horde_Woods"};

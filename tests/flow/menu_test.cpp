@@ -85,6 +85,7 @@ TEST_F(MenuTest, EachModeButtonLoadsItsSceneAndAnyNameLeavesTheMenu) {
         {"level3", "Level1", "EnteredAssaultMode"},
         {"level4", "Level1_Horde_Woods", ""},
         {"level5", "Level1Linear", ""},
+        {"level6", "Level2Linear", ""},
         {"level9", "", ""},
     };
     engine::RecordingAnalytics& analytics = engine::RecordingAnalytics::Install();
