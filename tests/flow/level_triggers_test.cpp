@@ -1,6 +1,6 @@
 // The scripted levels' scene pieces on a fresh engine: the zone that only the player passes,
-// the gate that unlocks when its lock breaks and opens from a zone, the crushing zone that kills
-// once, and the lift that turns at its ends.
+// the gate that unlocks when its lock breaks and opens from a zone, the tag-filtered trigger,
+// the crushing zone that kills once, and the lift that turns at its ends.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "engine/core/core.h"
 #include "engine/physics/collider.h"
 #include "flow/level_triggers.h"
+#include "flow/trigger_enter_message.h"
 
 namespace game {
 namespace {
@@ -30,6 +31,20 @@ protected:
 
     engine::Context context;
 };
+
+TEST_F(LevelTriggersTest, ATaggedTriggerRunsItsCallsForEachEntryOfItsTagOnly) {
+    auto* trigger = engine::GameObject::Create("Trigger")->AddComponent<TriggerEnterMessage>();
+    trigger->targetTag = "Player";
+    int calls = 0;
+    trigger->action.AddListener([&calls] { ++calls; });
+    trigger->OnTriggerEnter(*Body("Crate", "Untagged"));
+    trigger->OnTriggerEnter(*Body("Soldier", "Enemy"));
+    EXPECT_EQ(calls, 0);
+    engine::Collider* player = Body("Player", "Player");
+    trigger->OnTriggerEnter(*player);
+    trigger->OnTriggerEnter(*player);
+    EXPECT_EQ(calls, 2) << "every entry fires, not only the first";
+}
 
 TEST_F(LevelTriggersTest, OnlyThePlayerPassesAZoneAndAnUnlockedGateOpensFromIt) {
     auto* zone = engine::GameObject::Create("Zone")->AddComponent<PlayerTrigger>();
