@@ -58,6 +58,8 @@ struct NavState {
     // How far from the mesh a point may lie and still be put on it, as Detour half extents.
     std::array<float, 3> reach{};
     std::array<float, NavMesh::MaxAreas> areaCosts{};
+    // Moves on with every mesh put in or taken out: what was found on the old one is stale.
+    std::uint64_t meshVersion = 0;
     std::vector<Ref<NavMeshAgent>> agents;
     int hookId = 0;
 };

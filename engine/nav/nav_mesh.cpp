@@ -87,6 +87,7 @@ bool NavState::Install(const NavMeshData& data, const NavMeshBuildSettings& reso
 void NavState::Remove() {
     query.reset();
     mesh.reset();
+    ++meshVersion;
 }
 
 void NavState::NotifyAgents() {
