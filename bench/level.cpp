@@ -6,7 +6,9 @@
 //     two (10 would be a constant cost per soldier);
 //   - Instantiate of a five-object template, beside building the same five objects and their
 //     components by hand;
-//   - Level1 drawn off screen at 1280 x 720 (when an off-screen GL context exists).
+//   - Level1 drawn off screen at 1280 x 720 (when an off-screen GL context exists);
+//   - a cold start of each level (a fresh context and data folder) to the end of its first
+//     frame.
 // The player is made invincible so that every measured frame is a frame of the fight.
 
 #include <benchmark/benchmark.h>
@@ -230,9 +232,42 @@ void BM_RenderLevel1(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLevel1)->Unit(benchmark::kMillisecond);
 
+// A fresh engine with an empty data folder, the level loaded and its first frame played.
+void BM_ColdStart(benchmark::State& state, const char* scene) {
+    bool loaded = true;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        {
+            Context context(LevelOptions());
+            InstallRuntime(context);
+            loaded = SceneManager::LoadScene(scene) && loaded;
+            SceneManager::FlushLoads();
+            context.Step(kFrame);
+            state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+    }
+    if (!loaded) {
+        state.SkipWithError("the level does not load");
+    }
+}
+
+constexpr const char* kLevels[] = {"Level1", "Level2", "Level3",  "Level4",
+                                   "Level5", "Level6", "Tutorial"};
+
+void RegisterColdStarts() {
+    for (const char* scene : kLevels) {
+        benchmark::RegisterBenchmark((std::string("BM_ColdStart/") + scene).c_str(), &BM_ColdStart,
+                                     scene)
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
 // Prints as usual and keeps each run's time per iteration and counters.
 class SummaryReporter final : public benchmark::ConsoleReporter {
 public:
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
@@ -277,6 +312,20 @@ void PrintSummary(const SummaryReporter& reporter) {
                     "%.2f us (goal 10 us)\n",
                     instantiate->seconds * 1e6, byHand->seconds * 1e6);
     }
+    double slowest = 0;
+    std::string slowestLevel;
+    for (const char* scene : kLevels) {
+        const auto* start =
+            reporter.Find(std::string("BM_ColdStart/") + scene + "/iterations:5/manual_time");
+        if (start && start->seconds > slowest) {
+            slowest = start->seconds;
+            slowestLevel = scene;
+        }
+    }
+    if (!slowestLevel.empty()) {
+        std::printf("Cold start to the first frame: slowest level %s, %.1f ms (goal 100 ms)\n",
+                    slowestLevel.c_str(), slowest * 1e3);
+    }
     if (const auto* render = reporter.Find("BM_RenderLevel1")) {
         std::printf("Level1 drawn at 1280x720: %.1f frames per second (goal 60)\n",
                     1.0 / render->seconds);
@@ -291,6 +340,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    RegisterColdStarts();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

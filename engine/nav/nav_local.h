@@ -85,6 +85,12 @@ NavCacheRead ReadNavMeshCache(const std::filesystem::path& file, std::uint64_t h
 // Writes through a temporary file, so a crash never leaves half a cache behind.
 bool WriteNavMeshCache(const std::filesystem::path& file, std::uint64_t hash,
                        const NavMeshData& data);
+// Installs the mesh of a file shipped with the content (written like a cache) when it was made
+// from exactly these sources and settings. False, with the mesh in place left alone, when the
+// file is missing, out of date (logged) or damaged (a warning).
+bool InstallShippedNavMesh(const std::filesystem::path& file,
+                           std::span<const NavMeshBuildSource> sources,
+                           const NavMeshBuildSettings& settings);
 
 // --- query helpers shared by the facade and the agent ---
 
