@@ -278,6 +278,7 @@ GameObject* Context::CreateGameObject(std::string name, Scene* scene) {
     IndexObject(*transform);
 
     obj.scene_ = scene;
+    GameObject::HierarchyChanged();
     if (scene) {
         AddRoot(scene, obj);
     }
@@ -503,6 +504,7 @@ void Context::DestroyObjectNow(GameObject& root) {
     if (Transform* parent = root.transform_->parent_) {
         parent->RemoveChild(root.transform_);
         root.transform_->parent_ = nullptr;
+        GameObject::HierarchyChanged();
     } else {
         RemoveRoot(root);
     }
@@ -653,6 +655,7 @@ void Context::RemoveRoot(GameObject& obj) {
 
 void Context::SetSceneRecursive(GameObject& obj, Scene* scene) {
     obj.scene_ = scene;
+    GameObject::HierarchyChanged();
     for (Transform* child : obj.transform_->children_) {
         SetSceneRecursive(*child->gameObject(), scene);
     }

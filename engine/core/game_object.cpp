@@ -34,12 +34,16 @@ const GameObject* GameObject::Parent() const {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* obj = this; obj; obj = obj->Parent()) {
-        if (!obj->activeSelf_) {
-            return false;
-        }
+    if (activeVersion_ == hierarchyVersion_) {
+        return activeInHierarchy_;
     }
-    return scene_ != nullptr;
+    bool active = scene_ != nullptr;
+    for (const GameObject* obj = this; obj && active; obj = obj->Parent()) {
+        active = obj->activeSelf_;
+    }
+    activeInHierarchy_ = active;
+    activeVersion_ = hierarchyVersion_;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
@@ -48,6 +52,7 @@ void GameObject::SetActive(bool active) {
     }
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    HierarchyChanged();
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) {
         Context::Current().OnActiveChanged(*this, nowActive);

@@ -4,6 +4,7 @@
 // Pointers returned by the lookups below stay valid until the end of the frame in which their
 // target is destroyed; keep a Ref<T> to hold on to an object across frames.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -145,15 +146,30 @@ private:
     friend class Transform;
     friend class Component;
 
+    // A component type that declares its own registered type: its run-time type info says
+    // exactly what it is, so no dynamic_cast is needed to tell.
     template <class T>
-    static T* Cast(Component* c) {
+    static constexpr bool kRegistered = requires {
+        requires std::is_base_of_v<Component, T>;
+        requires std::is_same_v<decltype(&T::Reflect), void (*)(TypeBuilder<T>&)>;
+    };
+    template <class T, class C = Component> // C: so that the body waits for Component's definition
+    static T* Cast(C* c) {
         if constexpr (std::is_same_v<T, Component>) {
             return c;
+        } else if constexpr (kRegistered<T>) {
+            const TypeInfo& type = c->GetType();
+            return &type == &T::StaticType() || type.IsA(T::StaticType()) ? static_cast<T*>(c)
+                                                                          : nullptr;
         } else {
             return dynamic_cast<T*>(c);
         }
     }
     const GameObject* Parent() const;
+    // Moves on whenever an active flag, a parent or a scene changes anywhere, which makes every
+    // cached activeInHierarchy stale.
+    static void HierarchyChanged() { ++hierarchyVersion_; }
+    static inline std::uint64_t hierarchyVersion_ = 1;
     // Visits this object and its descendants depth first while visit returns true; skips
     // inactive subtrees unless includeInactive.
     template <class Fn>
@@ -166,6 +182,9 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    // activeInHierarchy as last worked out, valid while hierarchyVersion_ has not moved on.
+    mutable bool activeInHierarchy_ = false;
+    mutable std::uint64_t activeVersion_ = 0;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

@@ -140,12 +140,12 @@ RoutineHandle Scheduler::Start(Behaviour& owner, Routine routine, std::string na
 }
 
 RoutineRecord* Scheduler::Find(std::uint64_t id) const {
-    for (const auto& record : records_) {
-        if (record->id == id) {
-            return record.get();
-        }
-    }
-    return nullptr;
+    // Records are added with rising ids and removed without reordering, so the list stays
+    // sorted by id.
+    const auto found = std::lower_bound(records_.begin(), records_.end(), id,
+                                        [](const std::unique_ptr<RoutineRecord>& record,
+                                           std::uint64_t key) { return record->id < key; });
+    return found != records_.end() && (*found)->id == id ? found->get() : nullptr;
 }
 
 bool Scheduler::IsRunning(std::uint64_t id) const {

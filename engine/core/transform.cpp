@@ -166,6 +166,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         context.RemoveRoot(obj);
     }
     parent_ = parent;
+    GameObject::HierarchyChanged();
     if (parent) {
         parent->children_.push_back(this);
         if (parent->gameObject()->scene() != obj.scene()) {

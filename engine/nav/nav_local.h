@@ -58,6 +58,8 @@ struct NavState {
     // How far from the mesh a point may lie and still be put on it, as Detour half extents.
     std::array<float, 3> reach{};
     std::array<float, NavMesh::MaxAreas> areaCosts{};
+    // Moves on with every mesh put in or taken out: what was found on the old one is stale.
+    std::uint64_t meshVersion = 0;
     std::vector<Ref<NavMeshAgent>> agents;
     int hookId = 0;
 };
@@ -83,6 +85,12 @@ NavCacheRead ReadNavMeshCache(const std::filesystem::path& file, std::uint64_t h
 // Writes through a temporary file, so a crash never leaves half a cache behind.
 bool WriteNavMeshCache(const std::filesystem::path& file, std::uint64_t hash,
                        const NavMeshData& data);
+// Installs the mesh of a file shipped with the content (written like a cache) when it was made
+// from exactly these sources and settings. False, with the mesh in place left alone, when the
+// file is missing, out of date (logged) or damaged (a warning).
+bool InstallShippedNavMesh(const std::filesystem::path& file,
+                           std::span<const NavMeshBuildSource> sources,
+                           const NavMeshBuildSettings& settings);
 
 // --- query helpers shared by the facade and the agent ---
 

@@ -87,6 +87,7 @@ bool NavState::Install(const NavMeshData& data, const NavMeshBuildSettings& reso
 void NavState::Remove() {
     query.reset();
     mesh.reset();
+    ++meshVersion;
 }
 
 void NavState::NotifyAgents() {
@@ -302,6 +303,35 @@ NavMeshBuildStatus NavMesh::BuildCached(std::span<const NavMeshBuildSource> sour
     WriteNavMeshCache(cacheFile, hash, *data);
     state.NotifyAgents();
     return NavMeshBuildStatus::Built;
+}
+
+bool InstallShippedNavMesh(const std::filesystem::path& file,
+                           std::span<const NavMeshBuildSource> sources,
+                           const NavMeshBuildSettings& settings) {
+    NavState& state = CurrentNavState();
+    const NavMeshBuildSettings resolved = ResolveSettings(settings);
+    NavMeshData shipped;
+    std::string why;
+    switch (ReadNavMeshCache(file, HashNavMeshInputs(sources, resolved), shipped, why)) {
+    case NavCacheRead::Loaded:
+        if (state.Install(shipped, resolved)) {
+            state.NotifyAgents();
+            return true;
+        }
+        LogWarning(StringFormat("Navigation mesh {0} does not load", file.string()));
+        return false;
+    case NavCacheRead::Stale:
+        Log(StringFormat("Navigation mesh {0} was made from other geometry; it is not used",
+                         file.string()));
+        return false;
+    case NavCacheRead::Damaged:
+        LogWarning(StringFormat("Navigation mesh {0} is damaged ({1}); it is not used",
+                                file.string(), why));
+        return false;
+    case NavCacheRead::Missing:
+        return false;
+    }
+    return false;
 }
 
 void NavMesh::RemoveAllNavMeshData() {

@@ -3,7 +3,9 @@
 #include "engine/nav/nav_mesh_agent.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "engine/base/log.h"
 #include "engine/core/context.h"
@@ -15,6 +17,37 @@ namespace engine {
 struct NavAgentCore {
     NavAgentCore() { corridor.init(kMaxPathPolys); }
     dtPathCorridor corridor;
+
+    // The last polygon path found and what it was found from. A search is a function of the
+    // mesh, the filter and both ends, so the same inputs give the same path without searching.
+    struct PathQuery {
+        std::uint64_t meshVersion = 0;
+        int areaMask = 0;
+        std::array<float, NavMesh::MaxAreas> areaCosts{};
+        dtPolyRef startRef = 0;
+        dtPolyRef endRef = 0;
+        std::array<float, 6> ends{}; // start and end positions, compared exactly
+
+        bool operator==(const PathQuery&) const = default;
+    };
+    std::optional<PathQuery> lastQuery;
+    PolyPath lastPath;
+
+    const PolyPath& FindPath(const NavState& state, const NavPoint& start, const NavPoint& end,
+                             const dtQueryFilter& filter, int areaMask) {
+        const PathQuery query{state.meshVersion,
+                              areaMask,
+                              state.areaCosts,
+                              start.ref,
+                              end.ref,
+                              {start.position.x, start.position.y, start.position.z, end.position.x,
+                               end.position.y, end.position.z}};
+        if (lastQuery != query) {
+            lastPath = FindPolyPath(state, start, end, filter);
+            lastQuery = query;
+        }
+        return lastPath;
+    }
 };
 
 namespace {
@@ -158,7 +191,7 @@ bool NavMeshAgent::Repath() {
     NavPoint start;
     start.ref = core_->corridor.getFirstPoly();
     start.position = nextPosition_;
-    const PolyPath found = FindPolyPath(state, start, end, filter);
+    const PolyPath& found = core_->FindPath(state, start, end, filter, areaMask);
     if (found.status == NavMeshPathStatus::PathInvalid) {
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/context.h"
+#include "engine/nav/nav_local.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_mask.h"
@@ -178,8 +179,10 @@ const AssetLoaderRegistration kSprites(".sprite", &LoadSprite);
 
 // A scene file's "navigation" object (the agent's build settings) asks for a navigation mesh of
 // the static level geometry: every enabled, solid box collider of the loaded scenes that moves
-// with no rigid body. The mesh is cached in the data folder under the scene's name, keyed by a
-// hash of that geometry, so an unchanged level loads it instead of building it again.
+// with no rigid body. The shipped levels come with their meshes, made by scripts/make-navmeshes
+// (content/scenes/<scene>.navmesh), used when they were made from the same geometry. Any other
+// mesh is built and cached in the data folder under the scene's name, keyed by a hash of that
+// geometry, so an unchanged level loads it instead of building it again.
 void BuildNavigation(const Scene& scene, const Json& settings) {
     if (!settings.contains("navigation")) {
         return;
@@ -198,6 +201,12 @@ void BuildNavigation(const Scene& scene, const Json& settings) {
                                                           box->center(), box->size()));
             }
         }
+    }
+    const std::filesystem::path shipped =
+        std::filesystem::path(Context::Current().options().contentRoot) / "scenes" /
+        (scene.name() + ".navmesh");
+    if (InstallShippedNavMesh(shipped, sources, build)) {
+        return;
     }
     const std::filesystem::path cache = std::filesystem::path(Context::Current().dataFolder()) /
                                         "navcache" / (scene.name() + ".navcache");

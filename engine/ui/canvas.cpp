@@ -81,7 +81,7 @@ void Canvas::OnDisable() {
 Canvas* Canvas::rootCanvas() const {
     const Canvas* root = this;
     for (const Transform* t = transform()->parent(); t; t = t->parent()) {
-        if (const Canvas* c = t->gameObject()->GetComponent<Canvas>();
+        if (const Canvas* c = ui::detail::CanvasOf(*t->gameObject());
             c && c->isActiveAndEnabled()) {
             root = c;
         }

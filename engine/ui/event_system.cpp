@@ -152,8 +152,9 @@ bool Above(const Hit& a, const Hit& b) {
 bool HasRaycaster(const ui::Graphic& graphic) {
     for (const Transform* t = graphic.transform(); t; t = t->parent()) {
         const GameObject* obj = t->gameObject();
-        if (obj->GetComponent<Canvas>()) {
-            if (const auto* raycaster = obj->GetComponent<ui::GraphicRaycaster>();
+        if (ui::detail::CanvasOf(*obj)) {
+            if (const auto* raycaster = static_cast<const ui::GraphicRaycaster*>(
+                    obj->GetComponent(ui::GraphicRaycaster::StaticType()));
                 raycaster && raycaster->enabled()) {
                 return true;
             }
@@ -170,7 +171,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPosition
     const std::vector<ui::detail::CanvasBatch> batches = ui::detail::CollectBatches(state);
     for (std::size_t b = 0; b < batches.size(); ++b) {
         const ui::detail::CanvasBatch& batch = batches[b];
-        Camera* camera = ui::detail::BatchCamera(*batch.canvas);
+        Camera* camera = batch.camera;
         for (ui::Graphic* graphic : batch.graphics) {
             if (!graphic->raycastTarget() || !HasRaycaster(*graphic) ||
                 !CanvasGroup::BlocksRaycastsAt(*graphic->gameObject())) {

@@ -404,7 +404,7 @@ void BuildDrawList(UiState& state, ImDrawList& list, int width, int height) {
     const Vector2 toPicture{static_cast<float>(width) / std::max(1.0f, screen.x),
                             static_cast<float>(height) / std::max(1.0f, screen.y)};
     for (const CanvasBatch& batch : batches) {
-        const Camera* camera = BatchCamera(*batch.canvas);
+        const Camera* camera = batch.camera;
         for (const Graphic* graphic : batch.graphics) {
             DrawGraphic(state, list, *graphic, camera, toPicture, static_cast<float>(height));
         }

@@ -134,12 +134,17 @@ Rect CameraPixelRect(const Camera& camera);
 // in draw order.
 struct CanvasBatch {
     Canvas* canvas = nullptr;
+    Camera* camera = nullptr; // BatchCamera(*canvas) when the batch was collected
     std::vector<Graphic*> graphics;
 };
 // Every batch in draw order (back to front), depths set on the graphics.
 std::vector<CanvasBatch> CollectBatches(UiState& state);
 // The camera a canvas batch is seen through (nullptr for an overlay).
 Camera* BatchCamera(const Canvas& canvas);
+// The same for a root canvas, without looking for its root again.
+Camera* RootCamera(const Canvas& root);
+// The object's Canvas, found by its registered type (cheaper than a dynamic_cast).
+Canvas* CanvasOf(const GameObject& obj);
 
 // Whether the graphic can take the pointer at the screen point.
 bool GraphicHit(const Graphic& graphic, const Vector2& screenPoint, const Camera* camera,

@@ -52,16 +52,24 @@ Rect CameraPixelRect(const Camera& camera) {
 }
 
 Camera* BatchCamera(const Canvas& canvas) {
-    const Canvas* root = canvas.rootCanvas();
-    switch (root->renderMode()) {
+    return RootCamera(*canvas.rootCanvas());
+}
+
+Canvas* CanvasOf(const GameObject& obj) {
+    return static_cast<Canvas*>(obj.GetComponent(Canvas::StaticType()));
+}
+
+Camera* RootCamera(const Canvas& root) {
+    // A root canvas's own render mode; its event camera is its world camera or the main one.
+    switch (root.renderMode()) {
     case RenderMode::ScreenSpaceOverlay:
         return nullptr;
     case RenderMode::ScreenSpaceCamera: {
-        Camera* camera = root->worldCamera();
+        Camera* camera = root.worldCamera();
         return camera && camera->isActiveAndEnabled() ? camera : nullptr;
     }
     case RenderMode::WorldSpace: {
-        Camera* camera = root->eventCamera();
+        Camera* camera = root.worldCamera() ? root.worldCamera() : Camera::main();
         return camera && camera->isActiveAndEnabled() ? camera : nullptr;
     }
     }
@@ -97,7 +105,7 @@ void CollectGraphics(const GameObject& obj, bool top, std::vector<Graphic*>& out
     if (!top) {
         // A canvas inside draws by itself when it overrides the sorting, and hides what it
         // holds when it is switched off.
-        const Canvas* canvas = obj.GetComponent<Canvas>();
+        const Canvas* canvas = CanvasOf(obj);
         if (canvas && (!canvas->enabled() || canvas->overrideSorting())) {
             return;
         }
@@ -141,29 +149,34 @@ std::vector<CanvasBatch> CollectBatches(UiState& state) {
     for (Graphic* graphic : state.graphics) {
         graphic->SetDepth(-1);
     }
-    std::vector<Canvas*> roots;
+    // Camera-space canvases under the overlays; each group in camera depth, sorting order and
+    // then the order they were enabled in. Each root's camera is found once, not per comparison.
+    struct Root {
+        Canvas* canvas;
+        Camera* camera;
+        std::tuple<int, float, int, unsigned> key;
+    };
+    std::vector<Root> roots;
     for (Canvas* canvas : state.canvases) {
         if (canvas->isActiveAndEnabled() && IsSortingRoot(*canvas)) {
-            roots.push_back(canvas);
+            Camera* camera = BatchCamera(*canvas);
+            roots.push_back({canvas,
+                             camera,
+                             {camera ? 0 : 1, camera ? camera->depth() : 0.0f,
+                              canvas->sortingOrder(), canvas->enableSequence()}});
         }
     }
-    // Camera-space canvases under the overlays; each group in camera depth, sorting order and
-    // then the order they were enabled in.
-    const auto key = [](const Canvas* canvas) {
-        const Camera* camera = BatchCamera(*canvas);
-        return std::make_tuple(camera ? 0 : 1, camera ? camera->depth() : 0.0f,
-                               canvas->sortingOrder(), canvas->enableSequence());
-    };
     std::sort(roots.begin(), roots.end(),
-              [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+              [](const Root& a, const Root& b) { return a.key < b.key; });
     std::vector<CanvasBatch> batches;
-    for (Canvas* canvas : roots) {
-        if (canvas->renderMode() == RenderMode::WorldSpace && !BatchCamera(*canvas)) {
+    for (const Root& root : roots) {
+        if (!root.camera && root.canvas->renderMode() == RenderMode::WorldSpace) {
             continue; // no camera sees it
         }
         CanvasBatch batch;
-        batch.canvas = canvas;
-        CollectGraphics(*canvas->gameObject(), true, batch.graphics);
+        batch.canvas = root.canvas;
+        batch.camera = root.camera;
+        CollectGraphics(*root.canvas->gameObject(), true, batch.graphics);
         for (std::size_t i = 0; i < batch.graphics.size(); ++i) {
             batch.graphics[i]->SetDepth(static_cast<int>(i));
         }

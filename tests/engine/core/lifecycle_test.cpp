@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,45 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndSkipsTheirUpdates) {
     EXPECT_TRUE(Take().empty());
     parent->SetActive(true);
     EXPECT_EQ(Take(), (Events{"c.OnEnable"})); // Awake and Start happen once only
+}
+
+// activeInHierarchy is remembered between changes; each kind of change must be seen by an
+// object that asked before it, however far below the change it sits.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryChangeAbove) {
+    GameObject* top = GameObject::Create("top");
+    GameObject* middle = GameObject::Create("middle");
+    GameObject* leaf = GameObject::Create("leaf");
+    GameObject* off = GameObject::Create("off");
+    off->SetActive(false);
+    middle->transform()->SetParent(top->transform());
+    leaf->transform()->SetParent(middle->transform());
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool leafActive;
+    } steps[] = {
+        {"nothing yet", [] {}, true},
+        {"top switched off", [&] { top->SetActive(false); }, false},
+        {"top switched on", [&] { top->SetActive(true); }, true},
+        {"middle moved under an inactive object",
+         [&] { middle->transform()->SetParent(off->transform()); }, false},
+        {"the inactive object switched on", [&] { off->SetActive(true); }, true},
+        {"leaf switched off", [&] { leaf->SetActive(false); }, false},
+        {"leaf switched on", [&] { leaf->SetActive(true); }, true},
+        {"middle switched off, leaf moved to the root",
+         [&] {
+             middle->SetActive(false);
+             leaf->transform()->SetParent(nullptr);
+         },
+         true},
+        {"leaf moved back under middle", [&] { leaf->transform()->SetParent(middle->transform()); },
+         false},
+    };
+    for (const auto& step : steps) {
+        step.apply();
+        EXPECT_EQ(leaf->activeInHierarchy(), step.leafActive) << step.change;
+        EXPECT_EQ(leaf->activeInHierarchy(), step.leafActive) << step.change << ", asked again";
+    }
 }
 
 TEST_F(LifecycleTest, DisabledBehaviourStartsWhenEnabled) {

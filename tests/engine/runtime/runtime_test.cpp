@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/nav/nav_mesh.h"
@@ -45,6 +49,45 @@ TEST_F(RuntimeTest, ASceneWithNavigationGetsAMeshOfItsSolidStaticBoxes) {
     EXPECT_NEAR(hit.position.y, 0.0f, 0.2f);
     // The trigger is no ground to walk on.
     EXPECT_FALSE(NavMesh::SamplePosition(Vector3(30, 0, 0), hit, 1.0f, NavMesh::AllAreas));
+}
+
+// A level's mesh shipped beside its scene is used as it is; a damaged one is passed over for a
+// build, with a warning, and the level still gets its mesh.
+TEST(RuntimeNavigation, AShippedMeshIsUsedWhenItFitsAndRebuiltWhenDamaged) {
+    namespace fs = std::filesystem;
+    const fs::path content =
+        fs::temp_directory_path() / ("tessera-shipped-mesh-" + std::to_string(::getpid()));
+    fs::remove_all(content);
+    fs::copy("tests/data", content, fs::copy_options::recursive);
+    const fs::path shipped = content / "scenes" / "NavFloor.navmesh";
+    ContextOptions options;
+    options.contentRoot = content.string();
+    const auto loadNavFloor = [](Context& context) {
+        InstallRuntime(context);
+        SceneManager::LoadScene("NavFloor");
+        SceneManager::FlushLoads();
+        NavMeshHit hit;
+        EXPECT_TRUE(NavMesh::SamplePosition(Vector3(2, 0, 3), hit, 1.0f, NavMesh::AllAreas));
+        return fs::path(context.dataFolder()) / "navcache" / "NavFloor.navcache";
+    };
+    {
+        Context building(options);
+        const fs::path cache = loadNavFloor(building);
+        ASSERT_TRUE(fs::exists(cache));
+        fs::copy_file(cache, shipped);
+    }
+    {
+        Context shippedMesh(options);
+        EXPECT_FALSE(fs::exists(loadNavFloor(shippedMesh))) << "built although one was shipped";
+    }
+    {
+        fs::resize_file(shipped, fs::file_size(shipped) / 2);
+        LogCapture capture;
+        Context damaged(options);
+        EXPECT_TRUE(fs::exists(loadNavFloor(damaged)));
+        EXPECT_TRUE(capture.Contains("is damaged"));
+    }
+    fs::remove_all(content);
 }
 
 TEST_F(RuntimeTest, SceneRenderSettingsApplyAndAPlainSceneClearsTheMesh) {
