@@ -149,16 +149,12 @@ BENCHMARK(BM_SoldiersChasing)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 constexpr const char* kFiveObjects = "props/Wooden Crate";
 
-void BM_InstantiateTemplate(benchmark::State& state) {
-    Context context(LevelOptions());
-    GameObject* original = Templates::Get(kFiveObjects);
-    if (!original) {
-        state.SkipWithError("no template");
-        return;
-    }
+// Times `make` once an iteration; every thousand objects made are destroyed off the clock.
+template <class Make>
+void MakeInBatches(benchmark::State& state, Make make) {
     std::vector<GameObject*> made;
     for (auto _ : state) {
-        made.push_back(Instantiate(*original));
+        made.push_back(make());
         if (made.size() == 1000) {
             state.PauseTiming();
             for (GameObject* obj : made) {
@@ -168,6 +164,16 @@ void BM_InstantiateTemplate(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+}
+
+void BM_InstantiateTemplate(benchmark::State& state) {
+    Context context(LevelOptions());
+    GameObject* original = Templates::Get(kFiveObjects);
+    if (!original) {
+        state.SkipWithError("no template");
+        return;
+    }
+    MakeInBatches(state, [&] { return Instantiate(*original); });
 }
 BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
 
@@ -180,7 +186,6 @@ void BM_CreateSameTreeByHand(benchmark::State& state) {
         state.SkipWithError("no template");
         return;
     }
-    std::vector<GameObject*> made;
     const auto copyTree = [](const GameObject& from, Transform* parent, auto& self) -> GameObject* {
         GameObject* obj = GameObject::Create(from.name());
         if (parent) {
@@ -196,17 +201,7 @@ void BM_CreateSameTreeByHand(benchmark::State& state) {
         }
         return obj;
     };
-    for (auto _ : state) {
-        made.push_back(copyTree(*original, nullptr, copyTree));
-        if (made.size() == 1000) {
-            state.PauseTiming();
-            for (GameObject* obj : made) {
-                DestroyImmediate(obj);
-            }
-            made.clear();
-            state.ResumeTiming();
-        }
-    }
+    MakeInBatches(state, [&] { return copyTree(*original, nullptr, copyTree); });
 }
 BENCHMARK(BM_CreateSameTreeByHand)->Unit(benchmark::kMicrosecond);
 

@@ -37,6 +37,28 @@ T* At(const std::vector<engine::Ref<T>>& list, std::size_t i) {
     return i < list.size() ? list[i].get() : nullptr;
 }
 
+// A display's lists from loaded scores; the names come later, from the profiles.
+template <class Display>
+void TakeScores(Display& display, const std::vector<engine::LeaderboardScore>& scores) {
+    LeaderboardLists lists;
+    lists.Take(scores);
+    display.rankList = std::move(lists.rankList);
+    display.nameIDList = std::move(lists.nameIDList);
+    display.scoreList = std::move(lists.scoreList);
+    display.nameList.clear();
+}
+
+// Empties the rank, name and score texts of every rank row.
+void ClearRowTexts(const std::vector<engine::Ref<engine::ui::Text>>& ranks,
+                   const std::vector<engine::Ref<engine::ui::Text>>& names,
+                   const std::vector<engine::Ref<engine::ui::Text>>& scores) {
+    for (std::size_t i = 0; i < ranks.size(); ++i) {
+        SetText(ranks[i], "");
+        SetText(At(names, i), "");
+        SetText(At(scores, i), "");
+    }
+}
+
 std::string BoardOf(int level) {
     return kLeaderboardIds[static_cast<std::size_t>(std::clamp(level, 1, 6) - 1)];
 }
@@ -392,23 +414,14 @@ void AllLeaderboardsManager::LoadScores() {
             if (!self || self->m_LoadRequest != request) {
                 return; // the screen is gone, or shows another board or period by now
             }
-            LeaderboardLists lists;
-            lists.Take(scores);
-            self->rankList = std::move(lists.rankList);
-            self->nameIDList = std::move(lists.nameIDList);
-            self->scoreList = std::move(lists.scoreList);
-            self->nameList.clear();
+            TakeScores(*self, scores);
             self->clearLeaderboard(); // rows of the board or period shown before go
             self->openLeaderboard();
         });
 }
 
 void AllLeaderboardsManager::openLeaderboard() {
-    for (std::size_t i = 0; i < leaderboardRanks.size(); ++i) {
-        SetText(leaderboardRanks[i], "");
-        SetText(At(leaderboardNames, i), "");
-        SetText(At(leaderboardScores, i), "");
-    }
+    ClearRowTexts(leaderboardRanks, leaderboardNames, leaderboardScores);
     ShowRow(0, true);
     SetText(At(leaderboardNames, 0), "No data");
     LeaderboardLists lists{rankList, nameIDList, nameList, scoreList};
@@ -538,22 +551,13 @@ void LeaderboardManager::LoadScores() {
                                        if (!self || self->m_LoadRequest != request) {
                                            return;
                                        }
-                                       LeaderboardLists lists;
-                                       lists.Take(scores);
-                                       self->rankList = std::move(lists.rankList);
-                                       self->nameIDList = std::move(lists.nameIDList);
-                                       self->scoreList = std::move(lists.scoreList);
-                                       self->nameList.clear();
+                                       TakeScores(*self, scores);
                                        self->OpenLeaderboard();
                                    });
 }
 
 void LeaderboardManager::OpenLeaderboard() {
-    for (std::size_t i = 0; i < leaderboardRanks.size(); ++i) {
-        SetText(leaderboardRanks[i], "");
-        SetText(At(leaderboardNames, i), "");
-        SetText(At(leaderboardScores, i), "");
-    }
+    ClearRowTexts(leaderboardRanks, leaderboardNames, leaderboardScores);
     SetText(At(leaderboardNames, 0), "No data");
     LeaderboardLists lists{rankList, nameIDList, nameList, scoreList};
     for (std::size_t i = 0; i < rankList.size() && i < leaderboardRanks.size(); ++i) {
