@@ -149,7 +149,8 @@ BENCHMARK(BM_SoldiersChasing)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 constexpr const char* kFiveObjects = "props/Wooden Crate";
 
-// Times `make` once an iteration; every thousand objects made are destroyed off the clock.
+// Times `make` once an iteration; every thousand objects made are destroyed off the clock, and a
+// frame runs, as it would in a game, to let the engine put away what they left.
 template <class Make>
 void MakeInBatches(benchmark::State& state, Make make) {
     std::vector<GameObject*> made;
@@ -161,6 +162,7 @@ void MakeInBatches(benchmark::State& state, Make make) {
                 DestroyImmediate(obj);
             }
             made.clear();
+            Context::Current().Step(kFrame);
             state.ResumeTiming();
         }
     }

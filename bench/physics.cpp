@@ -1,7 +1,8 @@
 // The cost of one fixed step of a busy scene: 200 boxes dropped in columns onto a static floor,
 // where they land on each other and topple, while 50 navigation agents cross the floor. The
 // same world is stepped through the engine (Context::Step, one fixed step a frame) and with
-// Bullet and Detour called directly, and the ratio of the two is printed at the end.
+// Bullet and Detour called directly, and the ratio of the two is printed at the end. A second
+// pair does the same for a world of 500 falling boxes alone.
 //
 // Each measured run builds the scene afresh and times the first kSteps steps, so that both
 // sides see the same falls, landings and settling; the reported time is per step. The run
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int kBodies = 200;
 constexpr int kAgents = 50;
+constexpr int kManyBodies = 500;
 constexpr float kAgentSpeed = 3.5f;
 constexpr int kSteps = 150; // three seconds of game time
 constexpr float kStep = 0.02f;
@@ -38,14 +40,17 @@ constexpr float kStep = 0.02f;
 constexpr float kFriction = 0.7746f;
 constexpr float kSleepSpeed = 0.1f;
 
-// 5 x 5 columns of 8 boxes, each box a little above the one below and a little off centre.
-std::vector<btVector3> BoxPositions() {
+// Columns of boxes on a square of `side` x `side`, each box a little above the one below and a
+// little off centre: 5 x 5 columns of 8 for the busy scene, 10 x 10 of 5 for the many boxes.
+std::vector<btVector3> BoxPositions(int count) {
+    const int side = count > kBodies ? 10 : 5;
+    const float middle = static_cast<float>(side - 1) / 2;
     std::vector<btVector3> positions;
-    for (int i = 0; i < kBodies; ++i) {
-        const int column = i % 25;
-        const int level = i / 25;
-        const float x = (column % 5 - 2) * 1.6f + (level % 2) * 0.15f;
-        const float z = (column / 5 - 2) * 1.6f - (level % 3) * 0.1f;
+    for (int i = 0; i < count; ++i) {
+        const int column = i % (side * side);
+        const int level = i / (side * side);
+        const float x = (static_cast<float>(column % side) - middle) * 1.6f + (level % 2) * 0.15f;
+        const float z = (static_cast<float>(column / side) - middle) * 1.6f - (level % 3) * 0.1f;
         positions.emplace_back(x, 1.0f + level * 1.3f, z);
     }
     return positions;
@@ -65,19 +70,22 @@ void BuildFloorMesh() {
 
 // --- through the engine ---
 
-void BuildEngineScene() {
+void BuildEngineScene(int bodies, int agents) {
     using namespace engine;
     GameObject* floor = GameObject::Create("floor");
     floor->transform()->SetPosition(Vector3(0, -0.5f, 0));
     floor->AddComponent<BoxCollider>()->SetSize(Vector3(100, 1, 100));
-    for (const btVector3& p : BoxPositions()) {
+    for (const btVector3& p : BoxPositions(bodies)) {
         GameObject* box = GameObject::Create("box");
         box->transform()->SetPosition(Vector3(p.x(), p.y(), p.z()));
         box->AddComponent<BoxCollider>();
         box->AddComponent<Rigidbody>();
     }
+    if (agents == 0) {
+        return;
+    }
     BuildFloorMesh();
-    for (int i = 0; i < kAgents; ++i) {
+    for (int i = 0; i < agents; ++i) {
         GameObject* walker = GameObject::Create("agent");
         walker->transform()->SetPosition(AgentStart(i));
         auto* agent = walker->AddComponent<NavMeshAgent>();
@@ -86,10 +94,10 @@ void BuildEngineScene() {
     }
 }
 
-void BM_EngineFixedStep(benchmark::State& state) {
+void EngineFixedSteps(benchmark::State& state, int bodies, int agents) {
     for (auto _ : state) {
         engine::Context context;
-        BuildEngineScene();
+        BuildEngineScene(bodies, agents);
         context.Step(kStep); // the first frame binds the colliders
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kSteps; ++i) {
@@ -99,7 +107,16 @@ void BM_EngineFixedStep(benchmark::State& state) {
         state.SetIterationTime(elapsed.count() / kSteps);
     }
 }
+
+void BM_EngineFixedStep(benchmark::State& state) {
+    EngineFixedSteps(state, kBodies, kAgents);
+}
 BENCHMARK(BM_EngineFixedStep)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineManyBoxes(benchmark::State& state) {
+    EngineFixedSteps(state, kManyBodies, 0);
+}
+BENCHMARK(BM_EngineManyBoxes)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 
 // --- Bullet alone ---
 
@@ -113,10 +130,10 @@ struct BulletWorld {
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    BulletWorld() {
+    explicit BulletWorld(int count) {
         world.setGravity(btVector3(0, -9.81f, 0));
         Add(floorShape, btVector3(0, -0.5f, 0), 0);
-        for (const btVector3& p : BoxPositions()) {
+        for (const btVector3& p : BoxPositions(count)) {
             Add(boxShape, p, 1);
         }
     }
@@ -218,7 +235,7 @@ void BM_BulletFixedStep(benchmark::State& state) {
     for (auto _ : state) {
         engine::Context context; // holds the Detour mesh, built the same way
         BuildFloorMesh();
-        auto bullet = std::make_unique<BulletWorld>();
+        auto bullet = std::make_unique<BulletWorld>(kBodies);
         DetourAgents agents(engine::CurrentNavState());
         bullet->world.stepSimulation(kStep, 0, kStep);
         const auto start = std::chrono::steady_clock::now();
@@ -231,6 +248,20 @@ void BM_BulletFixedStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BulletFixedStep)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+void BM_BulletManyBoxes(benchmark::State& state) {
+    for (auto _ : state) {
+        auto bullet = std::make_unique<BulletWorld>(kManyBodies);
+        bullet->world.stepSimulation(kStep, 0, kStep);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kSteps; ++i) {
+            bullet->world.stepSimulation(kStep, 0, kStep);
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count() / kSteps);
+    }
+}
+BENCHMARK(BM_BulletManyBoxes)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 
 // Prints as usual and keeps each benchmark's time per step for the ratio.
 class RatioReporter final : public benchmark::ConsoleReporter {
@@ -259,14 +290,19 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto engineTime = reporter.seconds.find("BM_EngineFixedStep");
-    const auto bulletTime = reporter.seconds.find("BM_BulletFixedStep");
-    if (engineTime != reporter.seconds.end() && bulletTime != reporter.seconds.end() &&
-        bulletTime->second > 0) {
-        std::printf("Fixed step, %d bodies and %d agents: engine %.1f us, Bullet and Detour "
-                    "%.1f us, ratio %.2f\n",
-                    kBodies, kAgents, engineTime->second * 1e6, bulletTime->second * 1e6,
-                    engineTime->second / bulletTime->second);
-    }
+    const auto ratio = [&](const char* engineRun, const char* bulletRun, const char* what,
+                           const char* reference, const char* goal) {
+        const auto engineTime = reporter.seconds.find(engineRun);
+        const auto bulletTime = reporter.seconds.find(bulletRun);
+        if (engineTime != reporter.seconds.end() && bulletTime != reporter.seconds.end() &&
+            bulletTime->second > 0) {
+            std::printf("Fixed step, %s: engine %.1f us, %s %.1f us, ratio %.2f (goal %s)\n", what,
+                        engineTime->second * 1e6, reference, bulletTime->second * 1e6,
+                        engineTime->second / bulletTime->second, goal);
+        }
+    };
+    ratio("BM_EngineFixedStep", "BM_BulletFixedStep", "200 bodies and 50 agents",
+          "Bullet and Detour", "1.15");
+    ratio("BM_EngineManyBoxes", "BM_BulletManyBoxes", "500 boxes", "Bullet", "1.2");
     return 0;
 }

@@ -96,6 +96,10 @@ struct FieldCodec<AnimationCurve> {
     static std::string TypeName() { return "AnimationCurve"; }
     static Json Write(const AnimationCurve& curve, RefWriter& writer);
     static bool Read(const Json& j, AnimationCurve& curve, RefReader& reader, std::string& error);
+    static bool Copy(AnimationCurve& to, const AnimationCurve& from, const CloneMap&) {
+        to = from;
+        return true;
+    }
 };
 
 } // namespace engine

@@ -99,7 +99,11 @@ private:
     Context* context_;
     int advanceHook_ = 0;
     int renderHook_ = 0;
+    // In the order they were added; a removed source leaves an empty slot until the frame's
+    // sweep (each source knows its slot, so adding and removing need no search).
     std::vector<Ref<AudioSource>> sources_;
+    std::size_t emptySlots_ = 0;
+    void SweepSources();
     std::vector<Ref<AudioListener>> listeners_; // in the order they were enabled
     std::uint64_t lastVoiceId_ = 0;
     AudioBackendKind backendKind_ = AudioBackendKind::Automatic;

@@ -140,6 +140,8 @@ private:
     Voice main_;
     std::vector<Voice> oneShots_;
     bool removeWhenDone_ = false; // made by PlayClipAtPoint
+    // Where the audio system lists this source while it is enabled or playing.
+    std::size_t listSlot_ = static_cast<std::size_t>(-1);
 };
 
 } // namespace engine

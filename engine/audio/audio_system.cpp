@@ -81,11 +81,32 @@ AudioSystem* AudioSystem::Find() {
 }
 
 void AudioSystem::AddSource(AudioSource& source) {
-    AddOnce(sources_, source);
+    const std::size_t slot = source.listSlot_;
+    if (slot < sources_.size() && sources_[slot] == &source) {
+        return;
+    }
+    if (emptySlots_ > 64 && emptySlots_ > sources_.size() / 2) {
+        SweepSources(); // a paused game has no frame sweep
+    }
+    source.listSlot_ = sources_.size();
+    sources_.emplace_back(&source);
 }
 
 void AudioSystem::RemoveSource(AudioSource& source) {
-    RemoveFrom(sources_, source);
+    const std::size_t slot = source.listSlot_;
+    if (slot < sources_.size() && sources_[slot] == &source) {
+        sources_[slot] = nullptr;
+        ++emptySlots_;
+    }
+    source.listSlot_ = static_cast<std::size_t>(-1);
+}
+
+void AudioSystem::SweepSources() {
+    std::erase_if(sources_, [](const Ref<AudioSource>& ref) { return !ref; });
+    emptySlots_ = 0;
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+        sources_[i]->listSlot_ = i;
+    }
 }
 
 void AudioSystem::AddListener(AudioListener& listener) {
@@ -160,7 +181,7 @@ void AudioSystem::Advance(double seconds) {
             Destroy(source->gameObject());
         }
     }
-    std::erase_if(sources_, [](const Ref<AudioSource>& ref) { return !ref; });
+    SweepSources();
 }
 
 std::vector<VoiceView> AudioSystem::BuildViews() const {

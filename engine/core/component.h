@@ -139,6 +139,11 @@ private:
     bool startQueued_ = false;
     bool onEnableCalled_ = false; // OnEnable ran and OnDisable has not yet
     std::uint64_t sequence_ = 0;  // creation order, for stable update order
+    // Where the context lists this behaviour (its update list, or the list of new ones waiting
+    // to join it), so that forgetting it needs no search.
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t updateSlot_ = kNoSlot;
+    std::size_t newSlot_ = kNoSlot;
 };
 
 } // namespace engine

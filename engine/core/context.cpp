@@ -178,24 +178,46 @@ void Context::MergeNewBehaviours() {
     if (newBehaviours_.empty()) {
         return;
     }
-    for (Behaviour* b : newBehaviours_) {
-        if (!b) {
-            continue;
+    // The new ones join in execution order, after the listed ones of the same order, and in
+    // creation order among themselves: one merge of the two runs. Slots of destroyed ones stay
+    // where they are until the frame end compacts the list.
+    std::erase(newBehaviours_, nullptr);
+    const auto order = [](const Behaviour* b) { return b->GetType().executionOrder(); };
+    std::stable_sort(newBehaviours_.begin(), newBehaviours_.end(),
+                     [&](const Behaviour* a, const Behaviour* b) { return order(a) < order(b); });
+    std::vector<Behaviour*> merged;
+    merged.reserve(behaviours_.size() + newBehaviours_.size());
+    std::size_t next = 0;
+    for (Behaviour* listed : behaviours_) {
+        while (listed && next < newBehaviours_.size() &&
+               order(newBehaviours_[next]) < order(listed)) {
+            merged.push_back(newBehaviours_[next++]);
         }
-        const int order = b->GetType().executionOrder();
-        auto at = std::upper_bound(behaviours_.begin(), behaviours_.end(), order,
-                                   [](int o, const Behaviour* other) {
-                                       return other && o < other->GetType().executionOrder();
-                                   });
-        behaviours_.insert(at, b);
+        merged.push_back(listed);
+    }
+    merged.insert(merged.end(), newBehaviours_.begin() + static_cast<std::ptrdiff_t>(next),
+                  newBehaviours_.end());
+    for (Behaviour* b : newBehaviours_) {
+        b->newSlot_ = Behaviour::kNoSlot;
     }
     newBehaviours_.clear();
+    behaviours_ = std::move(merged);
+    NumberBehaviours();
 }
 
 void Context::CompactBehaviours() {
     if (behavioursDirty_) {
         std::erase(behaviours_, nullptr);
         behavioursDirty_ = false;
+        NumberBehaviours();
+    }
+}
+
+void Context::NumberBehaviours() {
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        if (behaviours_[i]) {
+            behaviours_[i]->updateSlot_ = i;
+        }
     }
 }
 
@@ -300,6 +322,7 @@ void Context::RegisterComponent(Component& c) {
     IndexObject(c);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         b->sequence_ = ++lastSequence_;
+        b->newSlot_ = newBehaviours_.size();
         newBehaviours_.push_back(b);
     }
     if (!constructing() && c.gameObject_->activeInHierarchy()) {
@@ -465,13 +488,15 @@ void Context::DestroyNow(Object& obj) {
 
 void Context::ForgetBehaviour(Behaviour& b) {
     scheduler_->ForgetOwner(b);
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), &b);
-    if (it != behaviours_.end()) {
-        *it = nullptr;
+    if (b.updateSlot_ < behaviours_.size() && behaviours_[b.updateSlot_] == &b) {
+        behaviours_[b.updateSlot_] = nullptr;
         behavioursDirty_ = true;
     }
-    std::replace(newBehaviours_.begin(), newBehaviours_.end(), &b,
-                 static_cast<Behaviour*>(nullptr));
+    if (b.newSlot_ < newBehaviours_.size() && newBehaviours_[b.newSlot_] == &b) {
+        newBehaviours_[b.newSlot_] = nullptr;
+    }
+    b.updateSlot_ = Behaviour::kNoSlot;
+    b.newSlot_ = Behaviour::kNoSlot;
 }
 
 void Context::DestroyObjectNow(GameObject& root) {
@@ -538,6 +563,7 @@ void Context::DestroyComponentNow(Component& c) {
     GameObject* owner = c.gameObject_;
     std::erase_if(owner->components_,
                   [&](const std::unique_ptr<Component>& own) { return own.get() == &c; });
+    owner->ComponentsChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -155,6 +155,7 @@ private:
     void ProcessDestroys();
     bool DueForDestroy(const Object& obj) const;
     void CompactBehaviours();
+    void NumberBehaviours();
 
     // Lifecycle of components.
     void RegisterComponent(Component& c);

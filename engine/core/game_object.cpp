@@ -74,6 +74,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     auto* component = static_cast<Component*>(created.release());
     component->gameObject_ = this;
     components_.emplace_back(component);
+    ComponentsChanged();
     Context::Current().RegisterComponent(*component);
     return component;
 }

@@ -124,6 +124,9 @@ public:
     // The components in order; the list is a copy, the pointers are valid as above.
     std::vector<Component*> components() const;
     int componentCount() const { return static_cast<int>(components_.size()); }
+    // Changes whenever a component is added to this object or taken off it, and is never the
+    // same for two objects: for caches of what an object's components are.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Calls the operation on every component of this object that declares it.
     void SendMessage(std::string_view operation, MessageArg arg = {},
@@ -170,6 +173,8 @@ private:
     // cached activeInHierarchy stale.
     static void HierarchyChanged() { ++hierarchyVersion_; }
     static inline std::uint64_t hierarchyVersion_ = 1;
+    void ComponentsChanged() { componentsVersion_ = ++lastComponentsVersion_; }
+    static inline std::uint64_t lastComponentsVersion_ = 0;
     // Visits this object and its descendants depth first while visit returns true; skips
     // inactive subtrees unless includeInactive.
     template <class Fn>
@@ -188,6 +193,7 @@ private:
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t componentsVersion_ = ++lastComponentsVersion_;
 };
 
 template <class Fn>

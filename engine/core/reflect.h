@@ -15,6 +15,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/json.h"
@@ -63,6 +64,24 @@ class RefReader {
 public:
     virtual ~RefReader() = default;
     virtual Object* Read(const Json& value, std::string& error) = 0;
+};
+
+// The objects of a tree being cloned, each with its clone (nullptr: the clone could not be
+// made). A reference to an object of the tree is copied as a reference to its clone; any other
+// reference is copied as it stands.
+class CloneMap {
+public:
+    void Add(const Object* original, Object* clone) { clones_[original] = clone; }
+    // Where a copied reference to `original` points; false when original is part of the tree
+    // but has no clone.
+    bool Map(Object* original, Object*& target) const {
+        auto it = clones_.find(original);
+        target = it == clones_.end() ? original : it->second;
+        return it == clones_.end() || it->second != nullptr;
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> clones_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -441,6 +460,10 @@ struct FieldInfo {
     std::type_index type = typeid(void);
     // Declared with NonPublicField: private or protected in its class.
     bool nonPublic = false;
+    // Copies the value from `from` to `self` (both of the declaring type), the way writing it
+    // and reading it back would; false, keeping what self had, when a reference of the tree
+    // has no clone.
+    std::function<bool(void* self, const void* from, const CloneMap& clones)> copy;
 
     Json Get(const void* self, RefWriter& writer) const { return get(self, writer); }
     bool Set(void* self, const Json& value, RefReader& reader, std::string& error) const {
@@ -522,6 +545,104 @@ struct FieldCodec<S> {
         return ReadRecord(RecordFields<S>(), &v, j, reader, error);
     }
 };
+
+// ---------------------------------------------------------------------------------------------
+// Copies for clones: the value that writing `from` and reading it back into `to` would give,
+// without the JSON between. A codec with references or listeners of its own gives a static
+// Copy(to, from, clones); values without references are assigned.
+
+namespace detail {
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+template <class T>
+inline constexpr bool kPlainValue =
+    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+    std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4> ||
+    std::is_same_v<T, Quaternion> || std::is_same_v<T, Color> || std::is_same_v<T, Json>;
+} // namespace detail
+
+namespace detail {
+// References written as the objects themselves, read back as their clones: for values that
+// are copied through their codec.
+class CloneRefs : public RefWriter, public RefReader {
+public:
+    explicit CloneRefs(const CloneMap& clones) : clones_(clones) {}
+    Json Write(const Object* target) override;
+    Object* Read(const Json& value, std::string& error) override;
+
+private:
+    const CloneMap& clones_;
+};
+} // namespace detail
+
+bool CopyRecord(const std::vector<FieldInfo>& fields, void* to, const void* from,
+                const CloneMap& clones);
+
+template <class T>
+bool CopyValue(T& to, const T& from, const CloneMap& clones) {
+    if constexpr (requires { FieldCodec<T>::Copy(to, from, clones); }) {
+        return FieldCodec<T>::Copy(to, from, clones);
+    } else if constexpr (detail::kPlainValue<T>) {
+        to = from;
+        return true;
+    } else if constexpr (detail::IsRef<T>::value) {
+        if (!from) {
+            to = nullptr;
+            return true;
+        }
+        Object* target = nullptr;
+        if (!clones.Map(from.get(), target)) {
+            return false;
+        }
+        to = static_cast<typename detail::IsRef<T>::Target*>(target);
+        return true;
+    } else if constexpr (detail::IsVector<T>::value) {
+        if constexpr (detail::kPlainValue<typename T::value_type>) {
+            to = from;
+            return true;
+        } else {
+            T items(from.size());
+            bool ok = true;
+            for (std::size_t i = 0; i < from.size(); ++i) {
+                ok = CopyValue(items[i], from[i], clones) && ok;
+            }
+            to = std::move(items);
+            return ok;
+        }
+    } else if constexpr (detail::IsList<T>::value) { // std::array
+        bool ok = true;
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            ok = CopyValue(to[i], from[i], clones) && ok;
+        }
+        return ok;
+    } else if constexpr (detail::IsOptional<T>::value) {
+        if (!from) {
+            to.reset();
+            return true;
+        }
+        typename T::value_type value = to ? *to : typename T::value_type{};
+        if (!CopyValue(value, *from, clones)) {
+            return false;
+        }
+        to = std::move(value);
+        return true;
+    } else if constexpr (ReflectedRecord<T>) {
+        return CopyRecord(RecordFields<T>(), &to, &from, clones);
+    } else {
+        // A codec of its own with no Copy: written and read back, references mapped on the way.
+        detail::CloneRefs refs(clones);
+        std::string error;
+        return FieldCodec<T>::Read(FieldCodec<T>::Write(from, refs), to, refs, error);
+    }
+}
 
 // A RefWriter and RefReader for values without references (plain records, tests).
 class NoRefs : public RefWriter, public RefReader {

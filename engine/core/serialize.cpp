@@ -354,39 +354,88 @@ std::vector<GameObject*> ReadTrees(const Json& trees, RefReader& outside,
 }
 
 // ---------------------------------------------------------------------------------------------
-// Instantiate: a clone is the original written out and read back. References that leave the
-// original's tree keep pointing at the same live objects.
+// Instantiate: a clone is what writing the original out and reading it back would give, made
+// directly. References within the original's tree point at the clone's objects; references that
+// leave it keep pointing at the same live objects.
 
 namespace {
 
-class InstanceRefs : public RefWriter, public RefReader {
+class TreeCloner {
 public:
-    Json Write(const Object* target) override {
-        return Json{{"instance", target->GetInstanceID()}};
+    GameObject* Create(const GameObject& from, const std::string& name, Scene* scene,
+                       Transform* parent) {
+        GameObject* obj = Context::Current().CreateGameObject(name, parent ? nullptr : scene);
+        if (parent) {
+            obj->transform()->SetParent(parent, false);
+        }
+        clones_.Add(&from, obj);
+        obj->SetTag(from.tag());
+        obj->SetLayer(from.layer());
+        obj->SetActive(from.activeSelf());
+        const Transform* t = from.transform();
+        Transform* transform = obj->transform();
+        clones_.Add(t, transform);
+        transform->SetLocalPosition(t->localPosition());
+        transform->SetLocalRotation(t->localRotation());
+        transform->SetLocalScale(t->localScale());
+        for (const Component* c : from.components()) {
+            if (c == t) {
+                continue;
+            }
+            Component* made = obj->AddComponent(c->GetType());
+            clones_.Add(c, made);
+            if (!made) {
+                continue;
+            }
+            if (const auto* b = dynamic_cast<const Behaviour*>(c)) {
+                if (auto* to = dynamic_cast<Behaviour*>(made)) {
+                    to->SetEnabled(b->enabled());
+                }
+            }
+            pending_.push_back({c, Ref<Component>(made)});
+        }
+        for (int i = 0; i < t->childCount(); ++i) {
+            const GameObject& child = *t->GetChild(i)->gameObject();
+            Create(child, child.name(), scene, transform);
+        }
+        return obj;
     }
-    Object* Read(const Json& value, std::string& error) override {
-        if (value.is_object() && value.contains("instance") &&
-            value["instance"].is_number_integer()) {
-            if (Object* obj = Context::Current().FindInstance(value["instance"].get<int>())) {
-                return obj;
+
+    // Fields last, once every object of the tree has its clone.
+    void CopyFields() {
+        for (const Pending& p : pending_) {
+            Component* to = p.to.get();
+            if (!to) {
+                continue;
+            }
+            const TypeInfo& type = to->GetType();
+            for (const FieldInfo* field : type.Fields()) {
+                if (!field->copy(type.SelfOf(*to, *field), type.SelfOf(*p.from, *field), clones_)) {
+                    LogWarning("Instantiate: object '" + to->name() + "': " + type.name() + "." +
+                                   field->name + ": a reference within the original was not cloned",
+                               to->name());
+                }
             }
         }
-        error = "the object " + JsonExcerpt(value) + " is gone";
-        return nullptr;
+        pending_.clear();
     }
+
+private:
+    struct Pending {
+        const Component* from;
+        Ref<Component> to;
+    };
+    CloneMap clones_;
+    std::vector<Pending> pending_;
 };
 
 GameObject* Clone(const GameObject& original, Transform* parent) {
     Context& context = Context::Current();
-    InstanceRefs refs;
-    Json tree = WriteTree(original, refs);
-    tree["name"] = original.name() + "(Clone)";
-    TreeReadOptions options;
-    options.source = "Instantiate";
-    options.scene = parent ? parent->gameObject()->scene() : &context.activeScene();
-    options.parent = parent;
+    Scene* scene = parent ? parent->gameObject()->scene() : &context.activeScene();
     context.BeginConstruction();
-    GameObject* clone = ReadTree(tree, refs, options);
+    TreeCloner cloner;
+    GameObject* clone = cloner.Create(original, original.name() + "(Clone)", scene, parent);
+    cloner.CopyFields();
     context.EndConstruction();
     return clone;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <map>
@@ -430,6 +431,29 @@ Json WriteRecord(const std::vector<FieldInfo>& fields, const void* self, RefWrit
         out[field.name] = field.Get(self, writer);
     }
     return out;
+}
+
+Json detail::CloneRefs::Write(const Object* target) {
+    return Json{{"object", reinterpret_cast<std::uintptr_t>(target)}};
+}
+
+Object* detail::CloneRefs::Read(const Json& value, std::string& error) {
+    Object* target = nullptr;
+    if (!value.is_object() || !value.contains("object") ||
+        !clones_.Map(reinterpret_cast<Object*>(value["object"].get<std::uintptr_t>()), target)) {
+        error = "a reference within the original was not cloned";
+        return nullptr;
+    }
+    return target;
+}
+
+bool CopyRecord(const std::vector<FieldInfo>& fields, void* to, const void* from,
+                const CloneMap& clones) {
+    bool ok = true;
+    for (const FieldInfo& field : fields) {
+        ok = field.copy(to, from, clones) && ok;
+    }
+    return ok;
 }
 
 bool ReadRecord(const std::vector<FieldInfo>& fields, void* self, const Json& j, RefReader& reader,

@@ -216,7 +216,11 @@ private:
             },
             [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); },
             std::type_index(typeid(M)),
-            nonPublic};
+            nonPublic,
+            [member](void* self, const void* from, const CloneMap& clones) {
+                return CopyValue(static_cast<T*>(self)->*member,
+                                 static_cast<const T*>(from)->*member, clones);
+            }};
         fields_.push_back(std::move(field));
         return *this;
     }

@@ -18,6 +18,18 @@ struct NavAgentCore {
     NavAgentCore() { corridor.init(kMaxPathPolys); }
     dtPathCorridor corridor;
 
+    // Every change to the corridor goes through here, so that the corners found last are known
+    // to be stale.
+    dtPathCorridor& Edit() {
+        cornersKnown = false;
+        return corridor;
+    }
+    // The corridor's corners as last found; they are a function of the corridor and the mesh.
+    std::vector<Vector3> corners;
+    bool cornersKnown = false;
+    std::uint64_t cornersMeshVersion = 0;
+    int cornersAreaMask = 0;
+
     // The last polygon path found and what it was found from. A search is a function of the
     // mesh, the filter and both ends, so the same inputs give the same path without searching.
     struct PathQuery {
@@ -155,7 +167,7 @@ bool NavMeshAgent::Place(const Vector3& surfacePosition, bool logFailure) {
         return false;
     }
     nextPosition_ = point.position;
-    core_->corridor.reset(point.ref, ToDetour(point.position).data());
+    core_->Edit().reset(point.ref, ToDetour(point.position).data());
     return true;
 }
 
@@ -195,9 +207,9 @@ bool NavMeshAgent::Repath() {
     if (found.status == NavMeshPathStatus::PathInvalid) {
         return false;
     }
-    core_->corridor.reset(start.ref, ToDetour(nextPosition_).data());
-    core_->corridor.setCorridor(ToDetour(found.end).data(), found.polys.data(),
-                                static_cast<int>(found.polys.size()));
+    core_->Edit().reset(start.ref, ToDetour(nextPosition_).data());
+    core_->Edit().setCorridor(ToDetour(found.end).data(), found.polys.data(),
+                              static_cast<int>(found.polys.size()));
     hasPath_ = true;
     pathStatus_ = found.status;
     UpdateRemaining();
@@ -258,22 +270,35 @@ Vector3 NavMeshAgent::destination() const {
 }
 
 std::vector<Vector3> NavMeshAgent::Corners() const {
+    return CachedCorners();
+}
+
+const std::vector<Vector3>& NavMeshAgent::CachedCorners() const {
     NavState& state = CurrentNavState();
+    NavAgentCore& core = *core_;
     if (!hasPath_ || !state.query) {
-        return {};
+        core.corners.clear();
+        core.cornersKnown = false;
+        return core.corners;
+    }
+    if (core.cornersKnown && core.cornersMeshVersion == state.meshVersion &&
+        core.cornersAreaMask == areaMask) {
+        return core.corners;
     }
     float points[kMaxCorners * 3];
     unsigned char flags[kMaxCorners];
     dtPolyRef polys[kMaxCorners];
     const dtQueryFilter filter = MakeQueryFilter(state, areaMask);
     const int count =
-        core_->corridor.findCorners(points, flags, polys, kMaxCorners, state.query.get(), &filter);
-    std::vector<Vector3> corners;
-    corners.reserve(static_cast<std::size_t>(count));
+        core.corridor.findCorners(points, flags, polys, kMaxCorners, state.query.get(), &filter);
+    core.corners.clear();
     for (int i = 0; i < count; ++i) {
-        corners.push_back(FromDetour(&points[i * 3]));
+        core.corners.push_back(FromDetour(&points[i * 3]));
     }
-    return corners;
+    core.cornersKnown = true;
+    core.cornersMeshVersion = state.meshVersion;
+    core.cornersAreaMask = areaMask;
+    return core.corners;
 }
 
 NavMeshPath NavMeshAgent::path() const {
@@ -290,18 +315,18 @@ NavMeshPath NavMeshAgent::path() const {
 }
 
 Vector3 NavMeshAgent::steeringTarget() const {
-    const std::vector<Vector3> corners = Corners();
+    const std::vector<Vector3>& corners = CachedCorners();
     return corners.empty() ? nextPosition_ : corners.front();
 }
 
 void NavMeshAgent::UpdateRemaining() {
-    remainingDistance_ = hasPath_ ? PathLength(nextPosition_, Corners()) : 0.0f;
+    remainingDistance_ = hasPath_ ? PathLength(nextPosition_, CachedCorners()) : 0.0f;
 }
 
 void NavMeshAgent::ResetPath() {
     ClearPath();
     if (onMesh_) {
-        core_->corridor.reset(core_->corridor.getFirstPoly(), ToDetour(nextPosition_).data());
+        core_->Edit().reset(core_->corridor.getFirstPoly(), ToDetour(nextPosition_).data());
     }
 }
 
@@ -354,7 +379,7 @@ void NavMeshAgent::SetNextPosition(const Vector3& position) {
         return;
     }
     const dtQueryFilter filter = MakeQueryFilter(state, areaMask);
-    core_->corridor.movePosition(ToDetour(position).data(), state.query.get(), &filter);
+    core_->Edit().movePosition(ToDetour(position).data(), state.query.get(), &filter);
     nextPosition_ = FromDetour(core_->corridor.getPos());
     UpdateRemaining();
 }
@@ -420,10 +445,10 @@ void NavMeshAgent::WalkAlongCorners(const std::vector<Vector3>& corners, float d
         const float d = Vector3::Distance(from, corner);
         if (d >= left) {
             const Vector3 target = d > 0 ? from + (corner - from) * (left / d) : corner;
-            core_->corridor.movePosition(ToDetour(target).data(), state.query.get(), &filter);
+            core_->Edit().movePosition(ToDetour(target).data(), state.query.get(), &filter);
             break;
         }
-        core_->corridor.movePosition(ToDetour(corner).data(), state.query.get(), &filter);
+        core_->Edit().movePosition(ToDetour(corner).data(), state.query.get(), &filter);
         left -= d;
         from = corner;
     }
@@ -433,7 +458,7 @@ void NavMeshAgent::WalkAlongCorners(const std::vector<Vector3>& corners, float d
 void NavMeshAgent::Arrive() {
     const dtPolyRef last = core_->corridor.getLastPoly();
     nextPosition_ = FromDetour(core_->corridor.getTarget());
-    core_->corridor.reset(last, ToDetour(nextPosition_).data());
+    core_->Edit().reset(last, ToDetour(nextPosition_).data());
     ClearPath();
 }
 

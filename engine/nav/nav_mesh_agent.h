@@ -100,6 +100,8 @@ private:
     bool Repath();
     void Advance(float deltaTime);
     std::vector<Vector3> Corners() const;
+    // The same, found again only when the corridor or the mesh has changed since.
+    const std::vector<Vector3>& CachedCorners() const;
     void UpdateRemaining();
     void Arrive();
     void Halt();

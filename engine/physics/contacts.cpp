@@ -110,6 +110,31 @@ bool Awake(const Collider& collider) {
     return proxy->body && proxy->body->inWorld && proxy->body->body->isActive();
 }
 
+bool HasReceiver(const GameObject& object) {
+    for (Component* component : object.components()) {
+        if (IsReceiver(*component)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether any behaviour could hear the collider's contacts: pairs nobody hears are not gathered.
+bool Heard(ColliderProxy& proxy) {
+    const GameObject& own = *proxy.collider->gameObject();
+    const Rigidbody* rb = BoundRigidbody(*proxy.collider);
+    const GameObject* body = rb && rb->gameObject() != &own ? rb->gameObject() : nullptr;
+    const std::uint64_t bodyVersion = body ? body->componentsVersion() : 0;
+    if (proxy.heardOwnVersion != own.componentsVersion() || proxy.heardBody != body ||
+        proxy.heardBodyVersion != bodyVersion) {
+        proxy.heardOwnVersion = own.componentsVersion();
+        proxy.heardBody = body;
+        proxy.heardBodyVersion = bodyVersion;
+        proxy.heard = HasReceiver(own) || (body && HasReceiver(*body));
+    }
+    return proxy.heard;
+}
+
 void CollectReceivers(const Collider& collider, std::vector<Ref<Behaviour>>& out) {
     const GameObject& own = *collider.gameObject();
     CollectReceivers(own, out);
@@ -220,6 +245,10 @@ void PhysicsWorld::GatherContacts(std::vector<ContactEvent>& events) {
             if (a != pairA || b != pairB) {
                 pairA = a;
                 pairB = b;
+                pair = nullptr;
+                if (!Heard(*a) && !Heard(*b)) {
+                    continue;
+                }
                 const int idA = a->collider->GetInstanceID();
                 const int idB = b->collider->GetInstanceID();
                 swap = idA > idB;
@@ -237,7 +266,7 @@ void PhysicsWorld::GatherContacts(std::vector<ContactEvent>& events) {
                     pair->impulse = Vector3::zero();
                 }
             }
-            if (trigger) {
+            if (!pair || trigger) {
                 continue;
             }
             // Bullet's normal points from the manifold's second body toward its first.

@@ -175,6 +175,12 @@ struct ColliderProxy {
     PhysicsObject owner;
     std::uint64_t stamp = 0; // ChainStamp, or ChainStampBelow the body while bound to one
     std::size_t slot = 0;    // in PhysicsWorld::colliders_
+    // Whether a behaviour of the collider's object or its body's hears its contacts, as last
+    // worked out for these objects and their component lists.
+    bool heard = false;
+    const GameObject* heardBody = nullptr;
+    std::uint64_t heardOwnVersion = 0;
+    std::uint64_t heardBodyVersion = 0;
 
     // The shape frame in world space as the physics world has it now.
     btTransform WorldTransform() const;

@@ -132,6 +132,9 @@ struct FieldCodec<UIEvent<Args...>> {
     static bool Read(const Json& j, UIEvent<Args...>& v, RefReader& reader, std::string& error) {
         return FieldCodec<std::vector<UIEventCall>>::Read(j, v.persistentCalls, reader, error);
     }
+    static bool Copy(UIEvent<Args...>& to, const UIEvent<Args...>& from, const CloneMap& clones) {
+        return CopyValue(to.persistentCalls, from.persistentCalls, clones);
+    }
 };
 
 } // namespace engine

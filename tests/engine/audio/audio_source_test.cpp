@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
@@ -198,6 +199,32 @@ TEST(AudioSourcePlayTime, ListenerPauseHoldsEverySoundWithoutEndingIt) {
 
     AudioListener::SetPause(false);
     EXPECT_EQ(FramesUntilSilent(context, *source, 0.1), 8);
+}
+
+TEST(AudioSourcePlayTime, SourcesTurnedOffAndOnWhilePausedStillAdvanceOnceAFrame) {
+    Context context;
+    AudioClip* clip = Clip(10.0f);
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 60; ++i) {
+        sources.push_back(Speaker(clip));
+        sources.back()->SetPlayOnAwake(true);
+    }
+    AudioListener::SetPause(true);
+    for (int round = 0; round < 20; ++round) {
+        for (AudioSource* source : sources) {
+            source->gameObject()->SetActive(false);
+            source->gameObject()->SetActive(true); // plays again from the top
+        }
+        context.Step(0.1);
+    }
+    for (std::size_t i = 0; i < sources.size(); i += 2) {
+        DestroyImmediate(sources[i]->gameObject());
+    }
+    AudioListener::SetPause(false);
+    context.StepFrames(5, 0.1);
+    for (std::size_t i = 1; i < sources.size(); i += 2) {
+        EXPECT_NEAR(sources[i]->time(), 0.5f, 1e-4f) << i;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -47,6 +47,21 @@ public:
 };
 TESSERA_REFLECT(Spawner) {}
 
+// Recorders that update before and after the others.
+class EarlyRecorder : public Recorder {
+    TESSERA_TYPE(EarlyRecorder, Recorder)
+};
+TESSERA_REFLECT(EarlyRecorder) {
+    t.ExecutionOrder(-10);
+}
+
+class LateRecorder : public Recorder {
+    TESSERA_TYPE(LateRecorder, Recorder)
+};
+TESSERA_REFLECT(LateRecorder) {
+    t.ExecutionOrder(10);
+}
+
 class Base : public Behaviour {
     TESSERA_TYPE(Base, Behaviour)
 };
@@ -87,6 +102,42 @@ TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(Take(), (Events{"spawned.Awake", "spawned.OnEnable"}));
     context.Step(0.005);
     EXPECT_EQ(Take(), (Events{"spawned.Start", "spawned.Update", "spawned.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, UpdatesRunInExecutionOrderThenCreationOrderAsBehavioursComeAndGo) {
+    const auto updates = [&] {
+        context.Step(0.005);
+        Events seen;
+        for (const std::string& e : Take()) {
+            if (e.ends_with(".Update")) {
+                seen.push_back(e.substr(0, e.size() - 7));
+            }
+        }
+        return seen;
+    };
+    GameObject* late1 = GameObject::Create("l1");
+    late1->AddComponent<LateRecorder>();
+    GameObject* plain1 = GameObject::Create("r1");
+    plain1->AddComponent<Recorder>();
+    GameObject::Create("e1")->AddComponent<EarlyRecorder>();
+    EXPECT_EQ(updates(), (Events{"e1", "r1", "l1"}));
+
+    // Gone at once: one already updating, one that never did.
+    GameObject* early2 = GameObject::Create("e2");
+    early2->AddComponent<EarlyRecorder>();
+    GameObject::Create("r2")->AddComponent<Recorder>();
+    GameObject::Create("l2")->AddComponent<LateRecorder>();
+    DestroyImmediate(plain1);
+    DestroyImmediate(early2);
+    EXPECT_EQ(updates(), (Events{"e1", "r2", "l1", "l2"}));
+
+    DestroyImmediate(late1);
+    GameObject::Create("r3")->AddComponent<Recorder>();
+    GameObject::Create("e3")->AddComponent<EarlyRecorder>();
+    EXPECT_EQ(updates(), (Events{"e1", "e3", "r2", "r3", "l2"}));
+    Destroy(GameObject::Find("r2"));
+    EXPECT_EQ(updates(), (Events{"e1", "e3", "r2", "r3", "l2"})); // gone at the frame's end
+    EXPECT_EQ(updates(), (Events{"e1", "e3", "r3", "l2"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectAwakesWhenFirstActivated) {

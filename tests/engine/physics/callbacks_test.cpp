@@ -131,6 +131,28 @@ TEST_F(CallbackTest, CollisionEnterStayExitWithContacts) {
     EXPECT_EQ(ballListener->lastCollision.contactCount(), 0);
 }
 
+TEST_F(CallbackTest, AListenerAddedToABodyAlreadyTouchingHearsItFromTheNextStep) {
+    Box("floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10), false, false);
+    GameObject* crate = Box("crate", Vector3(0, 0.6f, 0), Vector3(1, 1, 1), false, false);
+    auto* rb = crate->AddComponent<Rigidbody>();
+    context.StepFrames(10, kStep); // landed, and nobody hears it
+    EXPECT_TRUE(Take().empty());
+
+    auto* listener = crate->AddComponent<Listener>();
+    rb->AddForce(Vector3(0, -1, 0)); // awake, so that the contact stays reported
+    context.Step(kStep);
+    EXPECT_EQ(Take(), (Events{"crate.CollisionEnter(floor)"}));
+    ASSERT_GT(listener->lastCollision.contactCount(), 0);
+    EXPECT_NEAR(listener->lastCollision.GetContact(0).normal.y, 1.0f, 1e-3f);
+
+    DestroyImmediate(listener);
+    rb->AddForce(Vector3(0, -1, 0));
+    context.StepFrames(3, kStep);
+    crate->transform()->SetPosition(Vector3(0, 5, 0));
+    context.StepFrames(3, kStep);
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(CallbackTest, TriggerEnterStayExitOnBothSides) {
     Box("zone", Vector3(0, 0, 0), Vector3(2, 2, 2), true);
     Rigidbody* ball = Ball("ball", Vector3(-3, 0, 0), false);
