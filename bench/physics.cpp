@@ -2,18 +2,21 @@
 // where they land on each other and topple, while 50 navigation agents cross the floor. The
 // same world is stepped through the engine (Context::Step, one fixed step a frame) and with
 // Bullet and Detour called directly, and the ratio of the two is printed at the end. A second
-// pair does the same for a world of 500 falling boxes alone.
+// benchmark does the same for a world of 500 falling boxes alone.
 //
 // Each measured run builds the scene afresh and times the first kSteps steps, so that both
-// sides see the same falls, landings and settling; the reported time is per step. The run
-// count is fixed because the time measured is only a part of each run.
+// sides see the same falls, landings and settling; the reported time is per step. The two
+// sides take turns, run by run, and the time is the CPU time of the thread that runs them:
+// on a shared machine the wall clock also counts the time other guests took. The run count is
+// fixed because the time measured is only a part of each run.
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -94,29 +97,24 @@ void BuildEngineScene(int bodies, int agents) {
     }
 }
 
-void EngineFixedSteps(benchmark::State& state, int bodies, int agents) {
-    for (auto _ : state) {
-        engine::Context context;
-        BuildEngineScene(bodies, agents);
-        context.Step(kStep); // the first frame binds the colliders
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kSteps; ++i) {
-            context.Step(kStep);
-        }
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count() / kSteps);
+// The CPU time this thread has used, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Seconds a step, over the steps after the first.
+double EngineRun(int bodies, int agents) {
+    engine::Context context;
+    BuildEngineScene(bodies, agents);
+    context.Step(kStep); // the first frame binds the colliders
+    const double start = ThreadSeconds();
+    for (int i = 0; i < kSteps; ++i) {
+        context.Step(kStep);
     }
+    return (ThreadSeconds() - start) / kSteps;
 }
-
-void BM_EngineFixedStep(benchmark::State& state) {
-    EngineFixedSteps(state, kBodies, kAgents);
-}
-BENCHMARK(BM_EngineFixedStep)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
-
-void BM_EngineManyBoxes(benchmark::State& state) {
-    EngineFixedSteps(state, kManyBodies, 0);
-}
-BENCHMARK(BM_EngineManyBoxes)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 
 // --- Bullet alone ---
 
@@ -231,52 +229,76 @@ struct DetourAgents {
     std::vector<Walker> walkers;
 };
 
-void BM_BulletFixedStep(benchmark::State& state) {
-    for (auto _ : state) {
-        engine::Context context; // holds the Detour mesh, built the same way
+// The same world with Bullet and (when there are agents) Detour called directly.
+double ReferenceRun(int bodies, int agents) {
+    engine::Context context; // holds the Detour mesh, built the same way
+    std::unique_ptr<DetourAgents> walkers;
+    if (agents > 0) {
         BuildFloorMesh();
-        auto bullet = std::make_unique<BulletWorld>(kBodies);
-        DetourAgents agents(engine::CurrentNavState());
-        bullet->world.stepSimulation(kStep, 0, kStep);
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kSteps; ++i) {
-            bullet->world.stepSimulation(kStep, 0, kStep);
-            agents.Step(kStep);
-        }
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count() / kSteps);
+        walkers = std::make_unique<DetourAgents>(engine::CurrentNavState());
     }
+    auto bullet = std::make_unique<BulletWorld>(bodies);
+    bullet->world.stepSimulation(kStep, 0, kStep);
+    const double start = ThreadSeconds();
+    for (int i = 0; i < kSteps; ++i) {
+        bullet->world.stepSimulation(kStep, 0, kStep);
+        if (walkers) {
+            walkers->Step(kStep);
+        }
+    }
+    return (ThreadSeconds() - start) / kSteps;
 }
-BENCHMARK(BM_BulletFixedStep)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
-void BM_BulletManyBoxes(benchmark::State& state) {
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// The engine's run and the reference run take turns, so that other work on the machine slows
+// both alike; the figures are the medians, the ratio the median of each pair's.
+void PairedRuns(benchmark::State& state, int bodies, int agents) {
+    std::vector<double> engineTimes;
+    std::vector<double> referenceTimes;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        auto bullet = std::make_unique<BulletWorld>(kManyBodies);
-        bullet->world.stepSimulation(kStep, 0, kStep);
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kSteps; ++i) {
-            bullet->world.stepSimulation(kStep, 0, kStep);
-        }
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count() / kSteps);
+        const double engineTime = EngineRun(bodies, agents);
+        const double referenceTime = ReferenceRun(bodies, agents);
+        engineTimes.push_back(engineTime);
+        referenceTimes.push_back(referenceTime);
+        ratios.push_back(engineTime / referenceTime);
+        state.SetIterationTime(engineTime);
     }
+    state.counters["engine_us"] = Median(engineTimes) * 1e6;
+    state.counters["reference_us"] = Median(referenceTimes) * 1e6;
+    state.counters["ratio"] = Median(ratios);
 }
-BENCHMARK(BM_BulletManyBoxes)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and keeps each benchmark's time per step for the ratio.
+void BM_FixedStep(benchmark::State& state) {
+    PairedRuns(state, kBodies, kAgents);
+}
+BENCHMARK(BM_FixedStep)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+void BM_ManyBoxes(benchmark::State& state) {
+    PairedRuns(state, kManyBodies, 0);
+}
+BENCHMARK(BM_ManyBoxes)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
+
+// Prints as usual and keeps each benchmark's counters for the summary.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+                for (const auto& [name, counter] : run.counters) {
+                    counters[run.run_name.function_name][name] = counter.value;
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::map<std::string, double> seconds;
+    std::map<std::string, std::map<std::string, double>> counters;
 };
 
 } // namespace
@@ -290,19 +312,17 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto ratio = [&](const char* engineRun, const char* bulletRun, const char* what,
-                           const char* reference, const char* goal) {
-        const auto engineTime = reporter.seconds.find(engineRun);
-        const auto bulletTime = reporter.seconds.find(bulletRun);
-        if (engineTime != reporter.seconds.end() && bulletTime != reporter.seconds.end() &&
-            bulletTime->second > 0) {
-            std::printf("Fixed step, %s: engine %.1f us, %s %.1f us, ratio %.2f (goal %s)\n", what,
-                        engineTime->second * 1e6, reference, bulletTime->second * 1e6,
-                        engineTime->second / bulletTime->second, goal);
+    const auto summary = [&](const char* run, const char* what, const char* reference,
+                             const char* goal) {
+        const auto found = reporter.counters.find(run);
+        if (found == reporter.counters.end()) {
+            return;
         }
+        std::map<std::string, double>& c = found->second;
+        std::printf("Fixed step, %s: engine %.1f us, %s %.1f us, ratio %.2f (goal %s)\n", what,
+                    c["engine_us"], reference, c["reference_us"], c["ratio"], goal);
     };
-    ratio("BM_EngineFixedStep", "BM_BulletFixedStep", "200 bodies and 50 agents",
-          "Bullet and Detour", "1.15");
-    ratio("BM_EngineManyBoxes", "BM_BulletManyBoxes", "500 boxes", "Bullet", "1.2");
+    summary("BM_FixedStep", "200 bodies and 50 agents", "Bullet and Detour", "1.15");
+    summary("BM_ManyBoxes", "500 boxes", "Bullet", "1.2");
     return 0;
 }

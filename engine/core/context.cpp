@@ -1,6 +1,7 @@
 #include "engine/core/context.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,11 @@ namespace engine {
 Context* Context::current_ = nullptr;
 
 Object::Object() : cell_(std::make_shared<Object*>(this)) {}
+
+std::size_t detail::NextStateIndex() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 Object::~Object() {
     *cell_ = nullptr;
@@ -66,7 +72,7 @@ Context::~Context() {
     }
     assets_.clear();
     // Game state goes last, newest first: it may still hold handles to objects.
-    states_.clear();
+    stateSlots_.clear();
     while (!stateOrder_.empty()) {
         stateOrder_.pop_back();
     }

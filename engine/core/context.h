@@ -25,6 +25,16 @@ class Component;
 class Transform;
 class Scheduler;
 
+namespace detail {
+// A number for each type kept as a context's state, counted from 0 in the order first asked for.
+std::size_t NextStateIndex();
+template <class T>
+std::size_t StateIndex() {
+    static const std::size_t index = NextStateIndex();
+    return index;
+}
+} // namespace detail
+
 // Where engine modules hook into the frame. In order:
 //   FrameStart      before anything else (input)
 //   FixedStep       inside each fixed step, after FixedUpdate (physics), before its routines
@@ -121,17 +131,21 @@ public:
     // One T per context, made on first use and destroyed with the context.
     template <class T>
     T& State() {
-        auto& slot = states_[std::type_index(typeid(T))];
-        if (!slot) {
-            slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
-            stateOrder_.push_back(slot);
+        const std::size_t index = detail::StateIndex<T>();
+        if (index >= stateSlots_.size()) {
+            stateSlots_.resize(index + 1, nullptr);
         }
-        return *static_cast<T*>(slot.get());
+        if (!stateSlots_[index]) {
+            std::shared_ptr<void> made(new T(), [](void* p) { delete static_cast<T*>(p); });
+            stateSlots_[index] = made.get();
+            stateOrder_.push_back(std::move(made));
+        }
+        return *static_cast<T*>(stateSlots_[index]);
     }
     template <class T>
     T* FindState() {
-        auto it = states_.find(std::type_index(typeid(T)));
-        return it == states_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t index = detail::StateIndex<T>();
+        return index < stateSlots_.size() ? static_cast<T*>(stateSlots_[index]) : nullptr;
     }
 
 private:
@@ -207,7 +221,7 @@ private:
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+    std::vector<void*> stateSlots_; // by detail::StateIndex<T>()
     std::vector<std::shared_ptr<void>> stateOrder_;
 };
 

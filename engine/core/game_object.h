@@ -127,6 +127,8 @@ public:
     // Changes whenever a component is added to this object or taken off it, and is never the
     // same for two objects: for caches of what an object's components are.
     std::uint64_t componentsVersion() const { return componentsVersion_; }
+    // Changes whenever a component is added to or taken off any object.
+    static std::uint64_t anyComponentsVersion() { return lastComponentsVersion_; }
 
     // Calls the operation on every component of this object that declares it.
     void SendMessage(std::string_view operation, MessageArg arg = {},

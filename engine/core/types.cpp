@@ -39,15 +39,6 @@ TypeInfo& RegisterTypeInfo(std::unique_ptr<TypeInfo> info) {
     return registered;
 }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
-    for (const TypeInfo* t = this; t; t = t->base_) {
-        if (t == &other) {
-            return true;
-        }
-    }
-    return false;
-}
-
 const std::vector<const FieldInfo*>& TypeInfo::Fields() const {
     if (!allFieldsBuilt_) {
         if (base_) {

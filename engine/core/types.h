@@ -63,7 +63,12 @@ class TypeInfo {
 public:
     TypeInfo(std::string name, const TypeInfo* base, std::string qualifiedName = {})
         : name_(std::move(name)), base_(base),
-          qualifiedName_(qualifiedName.empty() ? name_ : std::move(qualifiedName)) {}
+          qualifiedName_(qualifiedName.empty() ? name_ : std::move(qualifiedName)) {
+        if (base_) {
+            chain_ = base_->chain_;
+        }
+        chain_.push_back(this);
+    }
 
     const std::string& name() const { return name_; }
     // The name with its namespace, as tools show it: "engine." and any sub-namespace before the
@@ -72,7 +77,10 @@ public:
     const std::string& qualifiedName() const { return qualifiedName_; }
     const TypeInfo* base() const { return base_; }
     // True when this type is other or derives from it.
-    bool IsA(const TypeInfo& other) const;
+    bool IsA(const TypeInfo& other) const {
+        const std::size_t depth = other.chain_.size();
+        return depth <= chain_.size() && chain_[depth - 1] == &other;
+    }
     bool creatable() const { return static_cast<bool>(factory_); }
     std::unique_ptr<Object> Create() const { return factory_ ? factory_() : nullptr; }
     int executionOrder() const { return executionOrder_; }
@@ -110,6 +118,8 @@ private:
     int executionOrder_ = 0;
     // The cast from Object* to the declaring type, as void*.
     void* (*cast_)(Object*) = nullptr;
+    // The type's bases from the root down, and the type itself last.
+    std::vector<const TypeInfo*> chain_;
     mutable std::vector<const FieldInfo*> allFields_;
     mutable bool allFieldsBuilt_ = false;
 };

@@ -120,18 +120,25 @@ bool HasReceiver(const GameObject& object) {
 }
 
 // Whether any behaviour could hear the collider's contacts: pairs nobody hears are not gathered.
+// Worked out again only when components have come or gone somewhere, and then looked at
+// closely only when they have on the collider's object or its body's.
 bool Heard(ColliderProxy& proxy) {
+    const std::uint64_t now = GameObject::anyComponentsVersion();
+    const Rigidbody* rb = proxy.body ? proxy.body->rigidbody : nullptr;
+    if (proxy.heardAt == now && proxy.heardBody == rb) {
+        return proxy.heard;
+    }
     const GameObject& own = *proxy.collider->gameObject();
-    const Rigidbody* rb = BoundRigidbody(*proxy.collider);
     const GameObject* body = rb && rb->gameObject() != &own ? rb->gameObject() : nullptr;
     const std::uint64_t bodyVersion = body ? body->componentsVersion() : 0;
-    if (proxy.heardOwnVersion != own.componentsVersion() || proxy.heardBody != body ||
-        proxy.heardBodyVersion != bodyVersion) {
+    if (proxy.heardAt == 0 || proxy.heardBody != rb ||
+        proxy.heardOwnVersion != own.componentsVersion() || proxy.heardBodyVersion != bodyVersion) {
         proxy.heardOwnVersion = own.componentsVersion();
-        proxy.heardBody = body;
         proxy.heardBodyVersion = bodyVersion;
         proxy.heard = HasReceiver(own) || (body && HasReceiver(*body));
     }
+    proxy.heardAt = now;
+    proxy.heardBody = rb;
     return proxy.heard;
 }
 

@@ -178,7 +178,8 @@ struct ColliderProxy {
     // Whether a behaviour of the collider's object or its body's hears its contacts, as last
     // worked out for these objects and their component lists.
     bool heard = false;
-    const GameObject* heardBody = nullptr;
+    std::uint64_t heardAt = 0; // GameObject::anyComponentsVersion() then
+    const Rigidbody* heardBody = nullptr;
     std::uint64_t heardOwnVersion = 0;
     std::uint64_t heardBodyVersion = 0;
 
