@@ -269,11 +269,7 @@ Vector3 NavMeshAgent::destination() const {
     return hasDestination_ ? destination_ : nextPosition_;
 }
 
-std::vector<Vector3> NavMeshAgent::Corners() const {
-    return CachedCorners();
-}
-
-const std::vector<Vector3>& NavMeshAgent::CachedCorners() const {
+const std::vector<Vector3>& NavMeshAgent::Corners() const {
     NavState& state = CurrentNavState();
     NavAgentCore& core = *core_;
     if (!hasPath_ || !state.query) {
@@ -315,12 +311,12 @@ NavMeshPath NavMeshAgent::path() const {
 }
 
 Vector3 NavMeshAgent::steeringTarget() const {
-    const std::vector<Vector3>& corners = CachedCorners();
+    const std::vector<Vector3>& corners = Corners();
     return corners.empty() ? nextPosition_ : corners.front();
 }
 
 void NavMeshAgent::UpdateRemaining() {
-    remainingDistance_ = hasPath_ ? PathLength(nextPosition_, CachedCorners()) : 0.0f;
+    remainingDistance_ = hasPath_ ? PathLength(nextPosition_, Corners()) : 0.0f;
 }
 
 void NavMeshAgent::ResetPath() {
@@ -398,6 +394,7 @@ void NavMeshAgent::Step(float deltaTime) {
 // One frame along the path: speed up toward `speed` (or brake to stop on the end), then walk
 // that far along the corners, never past the end.
 void NavMeshAgent::Advance(float deltaTime) {
+    // A copy: walking along them changes the corridor, and the next look refills the list.
     const std::vector<Vector3> corners = Corners();
     if (corners.empty()) {
         // Detour drops corners within a centimetre: the agent stands on the end.

@@ -99,9 +99,8 @@ private:
     void FollowTransform();
     bool Repath();
     void Advance(float deltaTime);
-    std::vector<Vector3> Corners() const;
-    // The same, found again only when the corridor or the mesh has changed since.
-    const std::vector<Vector3>& CachedCorners() const;
+    // The corridor's corners, found again only when the corridor or the mesh has changed.
+    const std::vector<Vector3>& Corners() const;
     void UpdateRemaining();
     void Arrive();
     void Halt();

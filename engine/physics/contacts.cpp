@@ -131,8 +131,8 @@ bool Heard(ColliderProxy& proxy) {
     const GameObject& own = *proxy.collider->gameObject();
     const GameObject* body = rb && rb->gameObject() != &own ? rb->gameObject() : nullptr;
     const std::uint64_t bodyVersion = body ? body->componentsVersion() : 0;
-    if (proxy.heardAt == 0 || proxy.heardBody != rb ||
-        proxy.heardOwnVersion != own.componentsVersion() || proxy.heardBodyVersion != bodyVersion) {
+    if (proxy.heardBody != rb || proxy.heardOwnVersion != own.componentsVersion() ||
+        proxy.heardBodyVersion != bodyVersion) {
         proxy.heardOwnVersion = own.componentsVersion();
         proxy.heardBodyVersion = bodyVersion;
         proxy.heard = HasReceiver(own) || (body && HasReceiver(*body));
